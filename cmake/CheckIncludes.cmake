@@ -1,0 +1,36 @@
+# cmake -DFOLDER=<src/layer> [-DUSES=<layer;...>] [-DSTANDARD_LIBRARY_ONLY=ON] -P CheckIncludes.cmake
+#
+# Fails, naming each file and include, when a layer includes what it has not declared.
+cmake_minimum_required(VERSION 3.25)
+
+cmake_path(GET FOLDER FILENAME layer)
+cmake_path(GET FOLDER PARENT_PATH root)
+set(allowed ${layer} ${USES})
+
+function(is_allowed opening header result)
+    string(REGEX MATCH "^[^/]+" top "${header}")
+    set(ok TRUE)
+    if(header MATCHES "\\.\\.")
+        set(ok FALSE)
+    elseif(opening STREQUAL "\"" OR (header MATCHES "/" AND EXISTS "${root}/${header}"))
+        if(NOT top IN_LIST allowed)
+            set(ok FALSE)
+        endif()
+    elseif(STANDARD_LIBRARY_ONLY AND header MATCHES "[./]")
+        set(ok FALSE)
+    endif()
+    set(${result} ${ok} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${root} ${FOLDER}/*.h ${FOLDER}/*.cpp)
+foreach(file IN LISTS files)
+    file(STRINGS ${root}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "include[ \t]*([\"<])([^\">]+)")
+            is_allowed("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" ok)
+            if(NOT ok)
+                message(SEND_ERROR "${file} may not include ${CMAKE_MATCH_2}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
