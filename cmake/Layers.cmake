@@ -1,9 +1,9 @@
-# rummy_add_layer(<folder> [USES <folder>...] [STANDARD_LIBRARY_ONLY])
+# rummy_add_layer(<folder> [USES <folder>...] [LIBRARIES <target>...] [STANDARD_LIBRARY_ONLY])
 #
 # Makes the library rummy_<folder> out of everything under src/<folder>. A layer can use only layers that
 # were added before it, and it does not build when one of its files includes a folder that it does not use.
 function(rummy_add_layer layer)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "STANDARD_LIBRARY_ONLY" "" "USES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "STANDARD_LIBRARY_ONLY" "" "USES;LIBRARIES")
     set(folder ${PROJECT_SOURCE_DIR}/src/${layer})
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
 
@@ -26,4 +26,5 @@ function(rummy_add_layer layer)
         endif()
         target_link_libraries(rummy_${layer} PUBLIC rummy_${used})
     endforeach()
+    target_link_libraries(rummy_${layer} PUBLIC ${arg_LIBRARIES})
 endfunction()

@@ -1,0 +1,37 @@
+#include "engine/draw/bitmap.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rummy {
+
+namespace {
+
+std::uint32_t average(const std::array<std::uint32_t, 4>& pixels) {
+    // Two channels are summed at a time, each with a spare byte above it for the carry.
+    constexpr std::uint32_t channels = 0x00ff00ff;
+    constexpr std::uint32_t rounding = 0x00020002;
+    std::uint32_t redAndBlue = rounding;
+    std::uint32_t alphaAndGreen = rounding;
+    for (const std::uint32_t pixel : pixels) {
+        redAndBlue += pixel & channels;
+        alphaAndGreen += pixel >> 8U & channels;
+    }
+    return (redAndBlue >> 2U & channels) | (alphaAndGreen >> 2U & channels) << 8U;
+}
+
+} // namespace
+
+Bitmap Bitmap::halved() const {
+    Bitmap half((width + 1) / 2, (height + 1) / 2);
+    for (int y = 0; y < half.height; ++y) {
+        const int below = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < half.width; ++x) {
+            const int right = std::min(2 * x + 1, width - 1);
+            half.at(x, y) = average({at(2 * x, 2 * y), at(right, 2 * y), at(2 * x, below), at(right, below)});
+        }
+    }
+    return half;
+}
+
+} // namespace rummy

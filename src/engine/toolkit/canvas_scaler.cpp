@@ -1,0 +1,37 @@
+#include "engine/toolkit/canvas_scaler.h"
+
+#include "engine/scene/fields.h"
+
+namespace rummy {
+
+float CanvasScaler::pixelsPerUnit(const Node& node) {
+    // Nothing above a canvas is scaled, so only the topmost scaled node can be one.
+    const Node* scene = &node;
+    for (const Node* above = &node; above->parent() != nullptr; above = above->parent())
+        if (above->scale() != Vec2(1)) scene = above;
+    return scene->get<CanvasScaler>() != nullptr ? scene->scale().x : 1;
+}
+
+void CanvasScaler::setReferenceHeight(float height) {
+    if (height > 0) mReference.y = height;
+    fit();
+}
+
+void CanvasScaler::load(const Fields& fields) {
+    fields.read("reference", mReference);
+    if (mReference.x <= 0 || mReference.y <= 0) fields.data().fail("the reference size must be above 0");
+}
+
+void CanvasScaler::onCreate() {
+    stage().onScreenChanged.subscribe(lifetime(), [this] { fit(); });
+    fit();
+}
+
+void CanvasScaler::fit() {
+    const Vec2 screen = stage().screen().size;
+    const float scale = std::min(screen.x / mReference.x, screen.y / mReference.y);
+    node().setScale(Vec2(scale > 0 ? scale : 1));
+    node().setSize(scale > 0 ? screen / scale : mReference);
+}
+
+} // namespace rummy

@@ -1,0 +1,43 @@
+#include "ui/skins/game_skins.h"
+
+#include "engine/assets/assets.h"
+
+#include <algorithm>
+
+namespace rummy::inline VantoUiFramework {
+
+namespace {
+
+constexpr std::string_view SKIN_SET_FILE = "skins/skins.yaml";
+constexpr std::string_view GAME_DATA_FOLDER = "skins/games";
+
+GameData loadGameData(Assets& assets, std::string_view name) {
+    const Data data = assets.readData(fmt::format("{}/{}.yaml", GAME_DATA_FOLDER, name));
+    GameData gameData;
+    gameData.load(Record(data, assets));
+    data.checkAllRead();
+    return gameData;
+}
+
+} // namespace
+
+GameSkins::GameSkins(Assets& assets, std::optional<int> skinIndex) {
+    const Data data = assets.readData(SKIN_SET_FILE);
+    const Record record(data, assets);
+    std::vector<std::string> names;
+    record.read("skins", names);
+    record.read("skinIndex", mSkinIndex);
+    data.checkAllRead();
+
+    mSkinIndex = skinIndex.value_or(mSkinIndex);
+    if (mSkinIndex < 0) data.fail("the skin index must be 0 or more");
+    if (names.empty()) names = assets.listData(GAME_DATA_FOLDER);
+    if (names.empty()) data.fail(fmt::format("no skin is listed, and {} holds none", GAME_DATA_FOLDER));
+    for (const std::string& name : names) mSkins.push_back({loadGameData(assets, name)});
+}
+
+const GameData& GameSkins::currentGameData() const {
+    return mSkins[std::min(static_cast<std::size_t>(mSkinIndex), mSkins.size() - 1)].gameData;
+}
+
+} // namespace rummy::inline VantoUiFramework
