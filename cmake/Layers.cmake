@@ -6,6 +6,8 @@ function(rummy_add_layer layer)
     cmake_parse_arguments(PARSE_ARGV 1 arg "STANDARD_LIBRARY_ONLY" "" "USES;LIBRARIES")
     set(folder ${PROJECT_SOURCE_DIR}/src/${layer})
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+    # A program's main is not part of its library.
+    list(FILTER files EXCLUDE REGEX "/main\\.cpp$")
 
     set(check ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckIncludes.cmake)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${layer}.includes-checked)

@@ -5,6 +5,7 @@ pkg_check_modules(rummy_sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SD
 pkg_check_modules(rummy_media REQUIRED IMPORTED_TARGET yaml-cpp rlottie libutf8proc zlib)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json REQUIRED)
+find_package(CLI11 REQUIRED)
 
 add_library(rummy::sdl INTERFACE IMPORTED)
 target_link_libraries(rummy::sdl INTERFACE PkgConfig::rummy_sdl)

@@ -1,0 +1,109 @@
+// The desktop and phone front end: a real window, the machine's sound and the user's data folder.
+
+#include "app/app.h"
+#include "engine/assets/asset_error.h"
+#include "engine/sdl/main_loop.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_rasterizer.h"
+#include "engine/sdl/window.h"
+#include "engine/store/store_file.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using namespace rummy;
+
+constexpr const char* PROGRAM = "rummy";
+constexpr const char* TITLE = "Rummy";
+constexpr const char* VERSION = "0.1.0";
+constexpr int DEFAULT_WIDTH = 1280;
+constexpr int DEFAULT_HEIGHT = 720;
+constexpr const char* STORE_FILE = "preferences.json";
+
+struct Options {
+    std::filesystem::path dataFolder;
+    std::optional<int> skin;
+    std::string size;
+    bool isVerbose = false;
+};
+
+/// "1280x720", or nothing.
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    int width = 0;
+    int height = 0;
+    char separator = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d", &width, &separator, &height) != 3) return std::nullopt;
+    if ((separator != 'x' && separator != 'X') || width <= 0 || height <= 0) return std::nullopt;
+    return std::pair(width, height);
+}
+
+/// The assets lie beside the program's folder, wherever the game is started from.
+std::filesystem::path assetFolder() {
+    return sdl::programFolder().parent_path().parent_path() / "assets";
+}
+
+int run(const Options& options) {
+    const Log log(
+        [](Log::Level level, std::string_view line) {
+            static constexpr std::array names{"debug", "warning", "error"};
+            fmt::print(stderr, "{}: {}\n", names.at(static_cast<std::size_t>(level)), line);
+        },
+        options.isVerbose ? Log::Level::Debug : Log::Level::Warning);
+
+    const auto size = parseSize(options.size);
+    std::filesystem::path dataFolder = options.dataFolder;
+    if (dataFolder.empty()) dataFolder = sdl::userDataFolder(PROGRAM);
+    if (dataFolder.empty()) {
+        fmt::print(stderr, "{}: there is no folder for the game's data; give one with --data-dir\n", PROGRAM);
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    if (error) {
+        fmt::print(stderr, "{}: cannot make {}: {}\n", PROGRAM, dataFolder.string(), error.message());
+        return 1;
+    }
+
+    try {
+        sdl::Window window(sdl::Window::Kind::OnDisplay, TITLE, size->first, size->second);
+        const std::unique_ptr<Rasterizer> rasterizer = sdl::makeRasterizer();
+        const std::unique_ptr<Audio> audio = sdl::openAudio(log);
+        DiskStoreFile storeFile(dataFolder / STORE_FILE);
+        const Platform platform{window, *audio,        *rasterizer,     storeFile,
+                                log,    assetFolder(), window.screen(), std::random_device()()};
+        App app(platform, {options.skin});
+        app.start();
+        sdl::MainLoop(window, app.engine).run();
+    } catch (const sdl::DisplayError& fault) {
+        fmt::print(stderr, "{}: {}\n", PROGRAM, fault.what());
+        return 1;
+    } catch (const AssetError& fault) {
+        fmt::print(stderr, "{}: {}\n", PROGRAM, fault.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli("Thirteen-card rummy against the computer and friends.", PROGRAM);
+    Options options;
+    options.size = fmt::format("{}x{}", DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    cli.add_option("--data-dir", options.dataFolder, "Where the game keeps the player's data")
+        ->default_str("the user's data folder");
+    cli.add_option("--skin", options.skin, "The skin to play, in place of the skin set's choice")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--size", options.size, "The window's size, as WIDTHxHEIGHT")
+        ->capture_default_str()
+        ->check([](const std::string& text) { return parseSize(text) ? "" : "expected WIDTHxHEIGHT"; });
+    cli.add_flag("--verbose", options.isVerbose, "Write every log line");
+    cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, VERSION));
+    CLI11_PARSE(cli, argc, argv);
+    return run(options);
+}
