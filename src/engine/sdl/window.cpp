@@ -21,6 +21,9 @@ std::string owned(char* text) {
 void setHints(Window::Kind kind) {
     if (kind == Window::Kind::Offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // The software renderer is jagged and slow; without a GPU, Mesa draws OpenGL well enough.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Only the game's own window turns SIGINT and SIGTERM into an orderly quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, kind == Window::Kind::Offscreen ? "1" : "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -51,8 +54,9 @@ Window::Window(Kind kind, const std::string& title, int width, int height) {
     if (!mParts->video.isRunning()) throw DisplayError(std::string("there is no display: ") + SDL_GetError());
     if (hasFallenBackToNoDisplay()) throw DisplayError("there is no display to open a window on");
 
-    mParts->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    mParts->window.reset(
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!mParts->window) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(mParts->window.get(), SMALLEST_WIDTH, SMALLEST_HEIGHT);
     mParts->renderer.emplace(mParts->window.get());
@@ -61,7 +65,9 @@ Window::Window(Kind kind, const std::string& title, int width, int height) {
 
 Window::~Window() = default;
 
-Screen Window::screen() const { return Screen::ofSize(mParts->renderer->size()); }
+Screen Window::screen() const {
+    return Screen::ofSize(mParts->renderer->size());
+}
 
 Vec2 Window::toWorld(Vec2 point) const {
     const Vec2 pixel = point * pixelsPerPoint();
@@ -82,16 +88,26 @@ Bitmap Window::capture(const DrawList& list) {
     return mParts->renderer->readPixels();
 }
 
-void Window::forgetTextures() { mParts->renderer->forgetTextures(); }
+void Window::forgetTextures() {
+    mParts->renderer->forgetTextures();
+}
 
 // The game has nobody to talk to beyond this machine, and loopback is always there.
-bool Window::isNetworkReachable() const { return true; }
+bool Window::isNetworkReachable() const {
+    return true;
+}
 
-bool Window::openAddress(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+bool Window::openAddress(const std::string& address) {
+    return SDL_OpenURL(address.c_str()) == 0;
+}
 
-std::string Window::clipboard() const { return owned(SDL_GetClipboardText()); }
+std::string Window::clipboard() const {
+    return owned(SDL_GetClipboardText());
+}
 
-bool Window::setClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool Window::setClipboard(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 void Window::showKeyboard(const Rect& field) {
     const glm::ivec2 topLeft(Vec2(field.min.x, screen().size.y - field.max.y) / pixelsPerPoint());
@@ -101,7 +117,9 @@ void Window::showKeyboard(const Rect& field) {
     SDL_StartTextInput();
 }
 
-void Window::hideKeyboard() { SDL_StopTextInput(); }
+void Window::hideKeyboard() {
+    SDL_StopTextInput();
+}
 
 Vec2 Window::pixelsPerPoint() const {
     glm::ivec2 points(1);
@@ -109,7 +127,9 @@ Vec2 Window::pixelsPerPoint() const {
     return screen().size / Vec2(glm::max(points, 1));
 }
 
-std::filesystem::path programFolder() { return owned(SDL_GetBasePath()); }
+std::filesystem::path programFolder() {
+    return owned(SDL_GetBasePath());
+}
 
 std::filesystem::path userDataFolder(const std::string& program) {
     return owned(SDL_GetPrefPath(nullptr, program.c_str()));

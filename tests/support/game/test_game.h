@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/app.h"
+#include "tests/support/game/fakes.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rummy::sdl {
+class Window;
+}
+
+namespace rummy::testing {
+
+/// The assets as the build makes them.
+std::filesystem::path builtAssets();
+
+/// A whole game on a virtual clock, with fake sound, device and store, driven as a player would: taps and
+/// drags at the places where nodes are drawn, and the back key. It draws only when asked for a picture.
+class TestGame {
+public:
+    static constexpr float FRAME = 1.0f / 60;
+
+    struct Options {
+        Vec2 screen{1280, 720};
+        std::optional<int> skin;
+        std::filesystem::path assets = builtAssets();
+        std::uint32_t seed = 1;
+    };
+
+    TestGame();
+    explicit TestGame(const Options& options);
+    ~TestGame();
+
+    App& app() { return *mApp; }
+    Engine& engine() { return mApp->engine; }
+
+    /// Frames of `FRAME` until `seconds` have passed; at least one.
+    void run(float seconds = FRAME);
+
+    /// The node at this path below the stage ("FirstScene/buttons/play"); fails the test if there is none.
+    Node& node(std::string_view path);
+    Node* find(std::string_view path);
+
+    /// Down and up at the middle of the node, a frame apart, then the frame after.
+    void tap(std::string_view path);
+    void tapAt(Vec2 world);
+
+    /// Down at `from`, a move in `moves` equal frames to `to`, and up there.
+    void drag(Vec2 from, Vec2 to, int moves = 8);
+    static Vec2 centreOf(const Node& node) { return node.worldBounds().centre(); }
+
+    void pressBack();
+
+    /// Draws the stage as it stands, without a display, and saves it.
+    void savePng(const std::filesystem::path& file);
+
+    /// Whether the last frame changed anything on the screen, and so was drawn.
+    bool lastFrameDrew() const { return mLastFrameDrew; }
+
+    /// The lines logged so far, at every level.
+    const std::vector<std::string>& logLines() const { return mLines; }
+    bool hasLogged(std::string_view text) const;
+
+    FakeDevice device;
+    FakeAudio audio;
+    MemoryStoreFile store;
+
+private:
+    std::vector<std::string> mLines;
+    Log mLog;
+    std::unique_ptr<Rasterizer> mRasterizer;
+    std::unique_ptr<App> mApp;
+    std::unique_ptr<sdl::Window> mWindow;
+    bool mLastFrameDrew = false;
+};
+
+} // namespace rummy::testing
