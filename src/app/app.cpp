@@ -15,7 +15,7 @@ App::App(const Platform& platform, const LaunchOptions& options)
     defineComponents();
     connect();
     // A fault in any scene stops the start, not the player in the middle of a game.
-    engine.checkScenes();
+    engine.checkAssets();
 }
 
 void App::start() {

@@ -53,7 +53,8 @@ void Engine::quit() {
     store.flush();
 }
 
-void Engine::checkScenes() {
+void Engine::checkAssets() {
+    assets.checkPictures();
     for (const std::string& name : assets.listData("scenes")) loader.prefab(name);
 }
 

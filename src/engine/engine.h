@@ -43,8 +43,9 @@ public:
     bool hasQuit() const { return mHasQuit; }
     Event<> onQuit;
 
-    /// Builds every scene once, off the stage, so that a fault in any of them stops the start.
-    void checkScenes();
+    /// Builds every scene once, off the stage, and opens every picture, so that a fault in any of them stops
+    /// the start.
+    void checkAssets();
 
     const Log& log;
     Device& device;

@@ -72,6 +72,15 @@ PictureRef Assets::picture(std::string_view name) {
     return cached(mPictures, name, [&] { return loadPicture(name); });
 }
 
+void Assets::checkPictures() {
+    const std::filesystem::path art = path("art");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(art, error)) {
+        if (entry.path().extension() != ".png") continue;
+        picture(entry.path().lexically_relative(art).replace_extension().generic_string());
+    }
+}
+
 const Font& Assets::font(std::string_view name) {
     const auto found = mFonts.find(name);
     if (found == mFonts.end()) throw AssetError(FONTS_FILE, fmt::format("there is no font \"{}\"", name));

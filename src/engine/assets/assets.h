@@ -29,6 +29,9 @@ public:
     /// "cards/face" is art/cards/face.png, with its slices and bleed from art/shapes.yaml.
     PictureRef picture(std::string_view name);
 
+    /// Opens every picture of the art folder, so that a broken one stops the start.
+    void checkPictures();
+
     /// A family of fonts/fonts.yaml.
     const Font& font(std::string_view name);
 
