@@ -24,6 +24,7 @@ Engine::Engine(const Platform& platform)
     loader.define<PageView>("PageView");
     loader.define<ScrollView>("ScrollView");
     loader.define<Slider>("Slider");
+    loader.define<SliderInput>("SliderInput");
     loader.define<StackLayout>("StackLayout");
     loader.define<TableLayoutGroup>("TableLayoutGroup");
     loader.define<TextField>("TextField", input);

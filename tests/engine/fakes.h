@@ -1,7 +1,7 @@
 #pragma once
 
-// What the engine's tests give it in place of the machine: a folder of their own, a device that records what it
-// is asked, fonts whose letters all have one width, and a stage with the toolkit that is built from YAML.
+// What the engine's tests give it in place of the machine: a folder of their own, a device that records what
+// it is asked, fonts whose letters all have one width, and a stage with the toolkit that is built from YAML.
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
@@ -9,6 +9,7 @@
 #include "engine/platform/rasterizer.h"
 #include "engine/scene/input.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/store/store_file.h"
 #include "engine/toolkit/canvas_scaler.h"
 #include "engine/toolkit/image.h"
 #include "engine/toolkit/label.h"
@@ -18,6 +19,7 @@
 #include "engine/toolkit/slider.h"
 #include "engine/toolkit/text_field.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,11 +27,25 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace rummy {
+
+inline void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << "(" << rect.min.x << ", " << rect.min.y << ")-(" << rect.max.x << ", " << rect.max.y << ")";
+}
+
+/// A rectangle within a thousandth of each coordinate, for lay-outs that round.
+MATCHER_P(IsNear, expected, "is near " + ::testing::PrintToString(expected)) {
+    const auto near = [](Vec2 a, Vec2 b) {
+        return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+    };
+    return near(arg.min, expected.min) && near(arg.max, expected.max);
+}
 
 /// A folder under the test's temporary path, for this test alone, removed afterwards.
 class TempFolder {
@@ -38,14 +54,15 @@ public:
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "." + test->name();
         std::ranges::replace(name, '/', '_');
-        mPath = std::filesystem::path(::testing::TempDir()) /
-                ("rummy-engine-" + std::to_string(::getpid())) / name;
+        mPath = std::filesystem::path(::testing::TempDir()) / ("rummy-engine-" + std::to_string(::getpid())) /
+                name;
         std::filesystem::remove_all(mPath);
         std::filesystem::create_directories(mPath);
     }
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(mPath, ignored);
+        std::filesystem::remove(mPath.parent_path(), ignored); // once the program's last test is done
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -66,6 +83,37 @@ public:
 
 private:
     std::filesystem::path mPath;
+};
+
+/// A store file in memory, which can be told to fail.
+class MemoryStoreFile final : public StoreFile {
+public:
+    std::string name() const override { return "memory.json"; }
+
+    std::string read(std::error_code& error) override {
+        error = readError;
+        if (!error && !contents) error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return error ? "" : *contents;
+    }
+
+    std::error_code replace(std::string_view text) override {
+        ++replaces;
+        if (!replaceError) contents = std::string(text);
+        return replaceError;
+    }
+
+    std::string setAside(std::error_code& error) override {
+        error = setAsideError;
+        if (!error) asides.push_back(contents.value_or(""));
+        return "memory.json.old";
+    }
+
+    std::optional<std::string> contents;
+    std::error_code readError;
+    std::error_code replaceError;
+    std::error_code setAsideError;
+    int replaces = 0;
+    std::vector<std::string> asides;
 };
 
 /// Keeps the lines that the engine logs.
@@ -153,6 +201,7 @@ protected:
         loader.define<PageView>("PageView");
         loader.define<ScrollView>("ScrollView");
         loader.define<Slider>("Slider");
+        loader.define<SliderInput>("SliderInput");
         loader.define<StackLayout>("StackLayout");
         loader.define<TableLayoutGroup>("TableLayoutGroup");
         loader.define<TextField>("TextField", input);

@@ -15,4 +15,16 @@ void Slider::layOut() {
     mFill->setAnchors({0, 0}, {mValue, 1});
 }
 
+void SliderInput::load(const Fields& fields) {
+    mSlider = &fields.sibling<Slider>();
+}
+
+void SliderInput::follow(const Pointer& pointer) {
+    const Rect rect = node().rect();
+    if (rect.size().x <= 0) return;
+    const float before = mSlider->value();
+    mSlider->setValue((node().fromWorld(pointer.position).x - rect.min.x) / rect.size().x);
+    if (mSlider->value() != before) mSlider->onValueChanged.raise(mSlider->value());
+}
+
 } // namespace rummy
