@@ -28,8 +28,10 @@ void App::defineComponents() {
     loader.define<CardParts>("CardParts");
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
+    loader.define<AvatarList>("AvatarList");
+    loader.define<AvatarRow>("AvatarRow");
     loader.define<FirstScene>("FirstScene", ui.navigation, ui.skinData, preferences, sound, cards,
-                              engine.sharing, engine.localization);
+                              engine.sharing, engine.localization, engine.store, mQuit);
 }
 
 void App::connect() {

@@ -41,6 +41,8 @@ private:
     void defineComponents();
     void connect();
 
+    /// What a scene calls to end the run.
+    const Action mQuit = [this] { engine.quit(); };
     Lifetime mConnections;
 };
 

@@ -10,10 +10,13 @@
 namespace rummy::ExtensionUtils {
 
 void InvokeDelayed(const Component* instance, Action callback, float delay) {
-    if (instance != nullptr) instance->scheduler().after(instance->whileRunning(), delay, std::move(callback));
+    if (instance != nullptr)
+        instance->scheduler().after(instance->whileRunning(), delay, std::move(callback));
 }
 
-bool IsValidURL(std::string_view url) { return Url::parse(url).has_value(); }
+bool IsValidURL(std::string_view url) {
+    return Url::parse(url).has_value();
+}
 
 std::string Truncate(std::string_view value, std::size_t maxLength) {
     return std::string(unicode::prefix(value, maxLength));

@@ -24,7 +24,8 @@ std::string Truncate(std::string_view value, std::size_t maxLength);
 /// Sets the alpha of the image's colour, if there is an image.
 void SetTransparency(Image* image, float transparency);
 
-template <NamedEnum T> std::string convertToString(T enumVal) {
+template <NamedEnum T>
+std::string convertToString(T enumVal) {
     return std::string(enumName(enumVal));
 }
 

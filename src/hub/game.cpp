@@ -17,7 +17,9 @@ struct Level {
 };
 
 /// The points that it takes to get from this level to the next.
-constexpr int costOf(int level) { return 50 + 25 * level; }
+constexpr int costOf(int level) {
+    return 50 + 25 * level;
+}
 
 Level FindMyLevel(int xp) {
     Level level{0, 0, costOf(0)};
@@ -37,14 +39,18 @@ void Game::SetUIState(UIState state) {
     onUIStateChangedEvent.raise(state);
 }
 
-bool Game::isConnectedToInternet() const { return Constants::isNetworkReachable(mDevice); }
+bool Game::isConnectedToInternet() const {
+    return Constants::isNetworkReachable(mDevice);
+}
 
 bool Game::isPortrait() const {
     const float aspect = mStage.screen().aspect();
     return aspect > 0 && aspect < 1;
 }
 
-std::string Game::GetLocTxt(LKeys key) const { return mLocalization.text(ExtensionUtils::convertToString(key)); }
+std::string Game::GetLocTxt(LKeys key) const {
+    return mLocalization.text(ExtensionUtils::convertToString(key));
+}
 
 void Game::GetPlayerLevel(const OnPlayerXPUpdated& callback) {
     const int xp = mPlayerXP();

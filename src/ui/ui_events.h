@@ -3,7 +3,8 @@
 #include "engine/core/event.h"
 #include "hub/audio_clips.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// What the interface tells the services and the screens above it. Where nobody listens, nothing happens.
 struct UIEvents {
@@ -18,4 +19,5 @@ struct UIEvents {
     Event<> onWindowClosed;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

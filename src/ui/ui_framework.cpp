@@ -10,7 +10,8 @@
 #include "ui/widgets/ui_image.h"
 #include "ui/widgets/ui_page_controls.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 UIFramework::UIFramework(Engine& engine, Game& game, std::optional<int> skinIndex)
     : skinData(engine.assets, skinIndex), styles(engine.assets, skinData.gameSkin()),
@@ -52,4 +53,5 @@ UIFramework::UIFramework(Engine& engine, Game& game, std::optional<int> skinInde
     loader.define<UITransformGroup>("UITransformGroup", styles, engine.log);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

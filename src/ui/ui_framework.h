@@ -4,7 +4,8 @@
 #include "ui/navigator/ui_controller.h"
 #include "ui/skins/style_library.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// What the interface keeps for a whole run. Making it lets scene data use every component of this folder.
 class UIFramework {
@@ -18,4 +19,5 @@ public:
     const UIController::Context navigation;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

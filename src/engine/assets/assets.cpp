@@ -18,7 +18,9 @@ constexpr float ART_PIXELS_PER_UNIT = 2;
 constexpr std::string_view SHAPES_FILE = "art/shapes.yaml";
 constexpr std::string_view FONTS_FILE = "fonts/fonts.yaml";
 
-std::string soundFile(std::string_view name) { return fmt::format("sounds/{}.ogg", name); }
+std::string soundFile(std::string_view name) {
+    return fmt::format("sounds/{}.ogg", name);
+}
 
 /// An Ogg stream is a row of pages, and the last one says that it is the last.
 bool isWholeOgg(std::string_view bytes) {
@@ -28,7 +30,8 @@ bool isWholeOgg(std::string_view bytes) {
     while (bytes.size() >= headerSize && bytes.starts_with("OggS")) {
         const std::size_t segments = static_cast<unsigned char>(bytes[headerSize - 1]);
         std::size_t pageSize = headerSize + segments;
-        for (const char length : bytes.substr(headerSize, segments)) pageSize += static_cast<unsigned char>(length);
+        for (const char length : bytes.substr(headerSize, segments))
+            pageSize += static_cast<unsigned char>(length);
         if (pageSize > bytes.size()) break;
         if ((static_cast<unsigned char>(bytes[flagsAt]) & endOfStream) != 0) return true;
         bytes.remove_prefix(pageSize);
@@ -36,7 +39,8 @@ bool isWholeOgg(std::string_view bytes) {
     return false;
 }
 
-template <class Map, class Load> auto& cached(Map& cache, std::string_view name, Load load) {
+template <class Map, class Load>
+auto& cached(Map& cache, std::string_view name, Load load) {
     auto found = cache.find(name);
     if (found == cache.end()) found = cache.emplace(name, load()).first;
     return found->second;
@@ -92,7 +96,9 @@ ClipRef Assets::clip(std::string_view name) {
     return cached(mClips, name, [&] { return std::make_shared<const Clip>(read(file), file); });
 }
 
-std::filesystem::path Assets::soundPath(std::string_view name) const { return path(soundFile(name)); }
+std::filesystem::path Assets::soundPath(std::string_view name) const {
+    return path(soundFile(name));
+}
 
 std::filesystem::path Assets::checkedSoundPath(std::string_view name) const {
     if (!isWholeOgg(read(soundFile(name)))) throw AssetError(soundFile(name), "not a whole Ogg file");

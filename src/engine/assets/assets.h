@@ -45,7 +45,8 @@ public:
     std::filesystem::path checkedSoundPath(std::string_view name) const;
 
 private:
-    template <class T> using ByName = std::map<std::string, T, std::less<>>;
+    template <class T>
+    using ByName = std::map<std::string, T, std::less<>>;
 
     void loadShapes();
     void loadFonts();

@@ -14,7 +14,9 @@ namespace {
 /// rlottie trusts its input, and would crash on what this refuses.
 bool looksLikeLottie(const std::string& json) {
     const auto root = nlohmann::json::parse(json, nullptr, false);
-    const auto isPositive = [&](const char* key) { return root.contains(key) && root[key].is_number() && root[key] > 0; };
+    const auto isPositive = [&](const char* key) {
+        return root.contains(key) && root[key].is_number() && root[key] > 0;
+    };
     return root.contains("layers") && root["layers"].is_array() &&
            std::ranges::all_of(std::array{"w", "h", "fr", "op"}, isPositive);
 }
@@ -39,7 +41,9 @@ Vec2 Clip::size() const {
     return {width, height};
 }
 
-float Clip::frameRate() const { return static_cast<float>(mAnimation->frameRate()); }
+float Clip::frameRate() const {
+    return static_cast<float>(mAnimation->frameRate());
+}
 
 std::optional<Clip::Sequence> Clip::sequence(std::string_view name) const {
     const auto found = mSequences.find(name);

@@ -98,8 +98,8 @@ void Data::overlay(const Data& other) {
 void Data::overlayByName(const Data& other) {
     for (const Data& item : other.mChildren) {
         const std::string& name = item.at("name").text();
-        const auto own =
-            std::ranges::find_if(mChildren, [&](const Data& child) { return child.at("name").text() == name; });
+        const auto own = std::ranges::find_if(
+            mChildren, [&](const Data& child) { return child.at("name").text() == name; });
         if (own == mChildren.end())
             mChildren.push_back(item);
         else

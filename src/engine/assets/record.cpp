@@ -9,13 +9,16 @@ namespace rummy {
 
 namespace {
 
-template <class T> T expect(const Data& value, std::optional<T> parsed, std::string_view kind) {
+template <class T>
+T expect(const Data& value, std::optional<T> parsed, std::string_view kind) {
     if (!parsed) value.fail(fmt::format("\"{}\" is not {}", value.text(), kind));
     return *parsed;
 }
 
-template <std::size_t Count> std::array<float, Count> numbers(const Data& value) {
-    if (value.isList() && value.items().size() != Count) value.fail(fmt::format("expected {} numbers", Count));
+template <std::size_t Count>
+std::array<float, Count> numbers(const Data& value) {
+    if (value.isList() && value.items().size() != Count)
+        value.fail(fmt::format("expected {} numbers", Count));
     std::array<float, Count> result{};
     for (std::size_t index = 0; index < Count; ++index)
         Record::convert(value.isList() ? value.items()[index] : value, result[index]);
@@ -30,7 +33,8 @@ void Record::convert(const Data& value, std::string& target) {
 
 void Record::convert(const Data& value, bool& target) {
     target = value.text() == "true";
-    if (!target && value.text() != "false") value.fail(fmt::format("\"{}\" is not true or false", value.text()));
+    if (!target && value.text() != "false")
+        value.fail(fmt::format("\"{}\" is not true or false", value.text()));
 }
 
 void Record::convert(const Data& value, int& target) {

@@ -27,18 +27,21 @@ public:
     Assets& assets() const { return mAssets; }
 
     /// Leaves `target` at its default when the key is absent.
-    template <class T> void read(std::string_view key, T& target) const {
+    template <class T>
+    void read(std::string_view key, T& target) const {
         if (const Data* value = mData.find(key)) convert(*value, target);
     }
 
-    template <class T> T require(std::string_view key) const {
+    template <class T>
+    T require(std::string_view key) const {
         T target{};
         convert(mData.at(key), target);
         return target;
     }
 
     /// Runs `load`, and reports the fault of an asset that it needs at the place that asked for it.
-    template <class Load> static auto onBehalfOf(const Data& place, Load load) {
+    template <class Load>
+    static auto onBehalfOf(const Data& place, Load load) {
         try {
             return load();
         } catch (const AssetError& error) {
@@ -58,18 +61,21 @@ public:
     void convert(const Data& value, ClipRef& target) const;
     void convert(const Data& value, const Font*& target) const;
 
-    template <NamedEnum T> static void convert(const Data& value, T& target) {
+    template <NamedEnum T>
+    static void convert(const Data& value, T& target) {
         const std::optional<T> parsed = parseEnum<T>(value.text());
         if (!parsed) value.fail(fmt::format("\"{}\" is none of {}", value.text(), listedNames(T{})));
         target = *parsed;
     }
 
-    template <class T> void convert(const Data& value, std::vector<T>& target) const {
+    template <class T>
+    void convert(const Data& value, std::vector<T>& target) const {
         target.clear();
         for (const Data& item : value.items()) convert(item, target.emplace_back());
     }
 
-    template <class T> void convert(const Data& value, std::optional<T>& target) const {
+    template <class T>
+    void convert(const Data& value, std::optional<T>& target) const {
         target.reset();
         if (!value.isNull()) convert(value, target.emplace());
     }

@@ -11,7 +11,8 @@ namespace rummy {
 using Action = std::function<void()>;
 
 /// Calls its subscribers in the order in which they came. To unsubscribe, close the subscription's scope.
-template <class... Args> class Event {
+template <class... Args>
+class Event {
 public:
     void subscribe(Scope scope, std::function<void(Args...)> handler) {
         std::erase_if(mSubscribers, [](const Subscriber& subscriber) { return !subscriber.scope.isOpen(); });

@@ -12,7 +12,9 @@ namespace rummy {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
 
 class Descriptor {
 public:

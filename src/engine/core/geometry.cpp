@@ -21,7 +21,9 @@ Rect Transform::bounds(const Rect& local) const {
     return Rect{centre, centre}.grown(glm::abs(xAxis) * half.x + glm::abs(yAxis) * half.y);
 }
 
-float Transform::largestScale() const { return std::max(glm::length(xAxis), glm::length(yAxis)); }
+float Transform::largestScale() const {
+    return std::max(glm::length(xAxis), glm::length(yAxis));
+}
 
 std::optional<Transform> Transform::inverse() const {
     const float determinant = xAxis.x * yAxis.y - xAxis.y * yAxis.x;

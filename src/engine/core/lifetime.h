@@ -46,7 +46,8 @@ private:
 };
 
 /// A pointer to a node or a component that turns null when its target is destroyed.
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() = default;
     Ref(T* target) : mTarget(target), mScope(target ? target->lifetime() : Scope()) {}

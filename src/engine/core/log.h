@@ -16,13 +16,16 @@ public:
 
     explicit Log(Sink sink, Level lowest = Level::Debug) : mSink(std::move(sink)), mLowest(lowest) {}
 
-    template <class... Args> void debug(fmt::format_string<Args...> format, Args&&... args) const {
+    template <class... Args>
+    void debug(fmt::format_string<Args...> format, Args&&... args) const {
         write(Level::Debug, format, fmt::make_format_args(args...));
     }
-    template <class... Args> void warning(fmt::format_string<Args...> format, Args&&... args) const {
+    template <class... Args>
+    void warning(fmt::format_string<Args...> format, Args&&... args) const {
         write(Level::Warning, format, fmt::make_format_args(args...));
     }
-    template <class... Args> void error(fmt::format_string<Args...> format, Args&&... args) const {
+    template <class... Args>
+    void error(fmt::format_string<Args...> format, Args&&... args) const {
         write(Level::Error, format, fmt::make_format_args(args...));
     }
 
@@ -36,6 +39,8 @@ private:
 };
 
 /// How log lines spell a flag.
-constexpr std::string_view flagText(bool flag) { return flag ? "True" : "False"; }
+constexpr std::string_view flagText(bool flag) {
+    return flag ? "True" : "False";
+}
 
 } // namespace rummy

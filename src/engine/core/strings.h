@@ -14,7 +14,8 @@ std::vector<std::string_view> split(std::string_view text, char separator);
 std::string_view trim(std::string_view text);
 
 /// The whole text as a finite number, with "." for the decimal mark in every locale.
-template <class Number> std::optional<Number> parseNumber(std::string_view text) {
+template <class Number>
+std::optional<Number> parseNumber(std::string_view text) {
     Number value{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);

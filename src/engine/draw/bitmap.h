@@ -17,7 +17,8 @@ struct Bitmap {
 
     /// All clear.
     Bitmap(int columns, int rows)
-        : width(columns), height(rows), pixels(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+        : width(columns), height(rows),
+          pixels(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
 
     Vec2 size() const { return {width, height}; }
 

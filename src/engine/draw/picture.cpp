@@ -21,7 +21,8 @@ const std::shared_ptr<const Bitmap>& Picture::bitmap(float pixelsPerUnit) const 
     for (std::size_t level = 0;; ++level) {
         const Bitmap& candidate = *mLevels[level];
         if (candidate.size().x <= widest || candidate.width <= SMALLEST_LEVEL) return mLevels[level];
-        if (level + 1 == mLevels.size()) mLevels.push_back(std::make_shared<const Bitmap>(candidate.halved()));
+        if (level + 1 == mLevels.size())
+            mLevels.push_back(std::make_shared<const Bitmap>(candidate.halved()));
     }
 }
 

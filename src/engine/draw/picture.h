@@ -10,8 +10,8 @@ namespace rummy {
 
 /// How a picture sits on a rectangle, in layout units.
 struct PictureShape {
-    Vec2 size{0};    ///< The whole file.
-    Vec2 slice{0};   ///< This far in from each edge the picture is not stretched; 0 stretches all of that axis.
+    Vec2 size{0};  ///< The whole file.
+    Vec2 slice{0}; ///< This far in from each edge the picture is not stretched; 0 stretches all of that axis.
     float bleed = 0; ///< This much of each edge lies outside the rectangle: a shadow, or a clear margin.
 
     Vec2 visibleSize() const { return size - 2 * bleed; }

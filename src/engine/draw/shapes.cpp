@@ -16,14 +16,20 @@ Vec2 clockHand(float turn) {
     return {std::sin(angle), std::cos(angle)};
 }
 
-float largest(Vec2 pair) { return std::max(pair.x, pair.y); }
-float smallest(Vec2 pair) { return std::min(pair.x, pair.y); }
+float largest(Vec2 pair) {
+    return std::max(pair.x, pair.y);
+}
+float smallest(Vec2 pair) {
+    return std::min(pair.x, pair.y);
+}
 
 /// How much the picture's unstretched parts are scaled on each axis. A picture sliced one way only is a
 /// capsule: its ends follow its thickness, so they stay round.
 Vec2 borderScale(const PictureShape& shape, Vec2 size) {
     const Vec2 stretch = size / shape.visibleSize();
-    const auto room = [&](int axis) { return size[axis] / std::max(2 * (shape.slice[axis] - shape.bleed), 1.0f); };
+    const auto room = [&](int axis) {
+        return size[axis] / std::max(2 * (shape.slice[axis] - shape.bleed), 1.0f);
+    };
     if (shape.slice.x > 0 && shape.slice.y > 0) return Vec2(std::min({1.0f, room(0), room(1)}));
     if (shape.slice.x > 0) return {std::min(stretch.y, room(0)), stretch.y};
     if (shape.slice.y > 0) return {stretch.x, std::min(stretch.x, room(1))};

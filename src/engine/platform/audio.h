@@ -5,7 +5,8 @@
 
 namespace rummy {
 
-/// Two sources of sound: effects, which overlap, and one piece of music, which loops. Volumes run from 0 to 1.
+/// Two sources of sound: effects, which overlap, and one piece of music, which loops. Volumes run from 0
+/// to 1.
 class Audio {
 public:
     enum class Effect : int {};

@@ -22,6 +22,8 @@ bool Sharing::openAddress(const std::string& address) {
     return false;
 }
 
-void Sharing::share(const std::string& text) { onCopied.raise(mDevice.setClipboard(text)); }
+void Sharing::share(const std::string& text) {
+    onCopied.raise(mDevice.setClipboard(text));
+}
 
 } // namespace rummy

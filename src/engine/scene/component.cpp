@@ -4,17 +4,25 @@
 
 namespace rummy {
 
-Stage& Component::stage() const { return mNode.stage(); }
+Stage& Component::stage() const {
+    return mNode.stage();
+}
 
-Scheduler& Component::scheduler() const { return stage().scheduler(); }
+Scheduler& Component::scheduler() const {
+    return stage().scheduler();
+}
 
 void Component::setEnabled(bool isEnabled) {
     if (change(mIsEnabled, isEnabled)) refresh();
 }
 
-Scope Component::lifetime() const { return mNode.lifetime(); }
+Scope Component::lifetime() const {
+    return mNode.lifetime();
+}
 
-void Component::start(Steps steps) const { scheduler().start(whileRunning(), std::move(steps)); }
+void Component::start(Steps steps) const {
+    scheduler().start(whileRunning(), std::move(steps));
+}
 
 const Handler* Component::findHandler(std::string_view name) const {
     for (const auto& [exposedName, handler] : mHandlers)
@@ -26,7 +34,9 @@ void Component::expose(std::string name, Handler handler) {
     mHandlers.emplace_back(std::move(name), std::move(handler));
 }
 
-void Component::invalidate() const { mNode.invalidate(); }
+void Component::invalidate() const {
+    mNode.invalidate();
+}
 
 void Component::create() {
     if (!std::exchange(mIsCreated, true)) onCreate();

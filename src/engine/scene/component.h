@@ -77,7 +77,8 @@ protected:
     virtual void onDestroy() {}
 
     /// Sets a field that shows on the screen, and has the frame drawn if that changes it.
-    template <class T> bool change(T& field, const std::type_identity_t<T>& value) {
+    template <class T>
+    bool change(T& field, const std::type_identity_t<T>& value) {
         if (field == value) return false;
         field = value;
         invalidate();

@@ -20,15 +20,18 @@ public:
     Node* optionalNode(std::string_view key) const { return has(key) ? &node(key) : nullptr; }
 
     /// The component on the node that the field names.
-    template <class T> T& component(std::string_view key) const {
+    template <class T>
+    T& component(std::string_view key) const {
         return componentOf<T>(node(key), data().at(key));
     }
-    template <class T> T* optionalComponent(std::string_view key) const {
+    template <class T>
+    T* optionalComponent(std::string_view key) const {
         return has(key) ? &component<T>(key) : nullptr;
     }
 
     /// The same for a list of names, which may be left out.
-    template <class T> std::vector<T*> components(std::string_view key) const {
+    template <class T>
+    std::vector<T*> components(std::string_view key) const {
         std::vector<T*> all;
         if (const Data* names = data().find(key))
             for (const Data& name : names->items()) all.push_back(&componentOf<T>(resolve(name), name));
@@ -37,15 +40,22 @@ public:
 
     /// A descendant that the code knows by name.
     Node& child(std::string_view path) const;
-    template <class T> T& child(std::string_view path) const { return componentOf<T>(child(path), data()); }
+    template <class T>
+    T& child(std::string_view path) const {
+        return componentOf<T>(child(path), data());
+    }
 
     /// Another component of the same node, which this one cannot do without.
-    template <class T> T& sibling() const { return componentOf<T>(mOwner, data()); }
+    template <class T>
+    T& sibling() const {
+        return componentOf<T>(mOwner, data());
+    }
 
     Prefab prefab(const Data& name) const;
 
     /// A prefab whose root must carry a `T`.
-    template <class T> Prefab prefabOf(const Data& name) const {
+    template <class T>
+    Prefab prefabOf(const Data& name) const {
         Prefab found = prefab(name);
         componentOf<T>(*found.build(), name);
         return found;
@@ -56,7 +66,8 @@ public:
     void bind(std::string_view key, Event<>& event) const;
 
 private:
-    template <class T> T& componentOf(const Node& node, const Data& place) const {
+    template <class T>
+    T& componentOf(const Node& node, const Data& place) const {
         T* found = node.get<T>();
         if (found == nullptr) failForLackOf(typeid(T), node, place);
         return *found;

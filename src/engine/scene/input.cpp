@@ -9,26 +9,31 @@ namespace {
 /// A finger that strays less than this share of the screen's shorter side is still tapping.
 constexpr float DRAG_THRESHOLD = 12.0f / 720;
 
-template <class Kind> Component* ownHandler(const Node& node) {
+template <class Kind>
+Component* ownHandler(const Node& node) {
     for (const auto& component : node.components())
         if (component->isRunning() && dynamic_cast<Kind*>(component.get()) != nullptr) return component.get();
     return nullptr;
 }
 
-template <class Kind> Component* nearestHandler(const Node* node) {
+template <class Kind>
+Component* nearestHandler(const Node* node) {
     for (; node != nullptr; node = node->parent())
         if (Component* handler = ownHandler<Kind>(*node)) return handler;
     return nullptr;
 }
 
-template <class Kind> Kind* as(const Ref<Component>& component) {
+template <class Kind>
+Kind* as(const Ref<Component>& component) {
     return dynamic_cast<Kind*>(component.get());
 }
 
 bool catches(const Node& node, const Rect& rect, Vec2 point) {
     if (ownHandler<PressHandler>(node) != nullptr)
         return rect.grown(glm::max((Input::SMALLEST_TARGET - rect.size()) / 2.0f, 0.0f)).contains(point);
-    const auto blocks = [](const auto& component) { return component->isRunning() && component->catchesPointer(); };
+    const auto blocks = [](const auto& component) {
+        return component->isRunning() && component->catchesPointer();
+    };
     return rect.contains(point) &&
            (ownHandler<DragHandler>(node) != nullptr || std::ranges::any_of(node.components(), blocks));
 }
@@ -100,7 +105,8 @@ void Input::cancelPointer() {
 
 void Input::wheel(Vec2 position, float notches) {
     for (const Node* node = mIsDown ? nullptr : nodeAt(position); node != nullptr; node = node->parent())
-        if (auto* handler = as<DragHandler>(ownHandler<DragHandler>(*node)); handler != nullptr && handler->onWheel(notches))
+        if (auto* handler = as<DragHandler>(ownHandler<DragHandler>(*node));
+            handler != nullptr && handler->onWheel(notches))
             return;
 }
 
@@ -128,7 +134,9 @@ void Input::setFocus(Component* component) {
     mIsKeyboardShown = static_cast<bool>(mFocused);
 }
 
-Node* Input::nodeAt(Vec2 position) const { return topmostAt(mStage.root(), Rect(), position); }
+Node* Input::nodeAt(Vec2 position) const {
+    return topmostAt(mStage.root(), Rect(), position);
+}
 
 void Input::step() {
     if (!mFocused || !mFocused->isRunning()) setFocus(nullptr);

@@ -26,7 +26,9 @@ Node* Node::find(std::string_view path) const {
     return nullptr;
 }
 
-Node& Node::addChild(std::string name) { return adopt(std::make_unique<Node>(mStage, std::move(name))); }
+Node& Node::addChild(std::string name) {
+    return adopt(std::make_unique<Node>(mStage, std::move(name)));
+}
 
 Node& Node::adopt(std::unique_ptr<Node> child) {
     Node& adopted = *mChildren.emplace_back(std::move(child));
@@ -131,13 +133,15 @@ std::unique_ptr<Node> Node::detach() {
 
 void Node::enterStage() {
     mIsOnStage = true;
-    for (std::size_t index = 0; index < mComponents.size() && !mIsDestroyed; ++index) mComponents[index]->create();
+    for (std::size_t index = 0; index < mComponents.size() && !mIsDestroyed; ++index)
+        mComponents[index]->create();
     for (Node* child : childList())
         if (!child->mIsOnStage) child->enterStage();
 }
 
 void Node::refresh() {
-    const bool isShown = mIsActive && mIsOnStage && !mIsDestroyed && (mParent == nullptr || mParent->mIsShown);
+    const bool isShown =
+        mIsActive && mIsOnStage && !mIsDestroyed && (mParent == nullptr || mParent->mIsShown);
     if (std::exchange(mIsShown, isShown) == isShown) return;
     mStage.invalidate();
     for (std::size_t index = 0; index < mComponents.size(); ++index) mComponents[index]->refresh();

@@ -101,7 +101,9 @@ public:
 
     /// Of the pivot, in the parent's space.
     Vec2 localPosition() const { return mPlacement.anchorPoint(parentRect()) + anchoredPosition(); }
-    void setLocalPosition(Vec2 position) { setAnchoredPosition(position - mPlacement.anchorPoint(parentRect())); }
+    void setLocalPosition(Vec2 position) {
+        setAnchoredPosition(position - mPlacement.anchorPoint(parentRect()));
+    }
 
     /// World space is the screen's pixels, from the bottom left corner.
     Transform toWorld() const;
@@ -117,18 +119,21 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
     Component& attach(std::unique_ptr<Component> component);
 
-    template <class T, class... Args> T& add(Args&&... args) {
+    template <class T, class... Args>
+    T& add(Args&&... args) {
         return static_cast<T&>(attach(std::make_unique<T>(*this, std::forward<Args>(args)...)));
     }
 
-    template <class T> T* get() const {
+    template <class T>
+    T* get() const {
         for (const auto& component : mComponents)
             if (auto* found = dynamic_cast<T*>(component.get())) return found;
         return nullptr;
     }
 
     /// This node's and then its descendants', depth first, active or not.
-    template <class T> std::vector<T*> getAllBelow() const {
+    template <class T>
+    std::vector<T*> getAllBelow() const {
         std::vector<T*> all;
         visit([&all](const Node& node) {
             if (T* found = node.get<T>()) all.push_back(found);
@@ -142,7 +147,8 @@ public:
 private:
     friend class Stage;
 
-    template <class T> void change(T& field, const T& value) {
+    template <class T>
+    void change(T& field, const T& value) {
         if (field == value) return;
         field = value;
         invalidate();

@@ -8,7 +8,7 @@ class Record;
 
 /// Where a node lies in its parent's rectangle. The node's own space has its origin at the pivot.
 struct Placement {
-    Vec2 anchorMin{0.5f};     ///< Fractions of the parent. Anchors that lie apart stretch the node with it.
+    Vec2 anchorMin{0.5f}; ///< Fractions of the parent. Anchors that lie apart stretch the node with it.
     Vec2 anchorMax{0.5f};
     Vec2 pivot{0.5f};         ///< Fractions of the node; it turns and scales about this point.
     Vec2 anchoredPosition{0}; ///< Of the pivot, from the same fractions of the anchors' rectangle.

@@ -11,7 +11,9 @@ namespace {
 /// Templates nested deeper than this include each other.
 constexpr int DEEPEST_TEMPLATE = 12;
 
-std::string fileOf(std::string_view name) { return fmt::format("scenes/{}.yaml", name); }
+std::string fileOf(std::string_view name) {
+    return fmt::format("scenes/{}.yaml", name);
+}
 
 bool isComponent(const Data& member) {
     return std::isupper(static_cast<unsigned char>(member.key().c_str()[0])) != 0;
@@ -49,7 +51,9 @@ void loadProperties(Node& node, const Record& record) {
 
 } // namespace
 
-std::unique_ptr<Node> Prefab::build() const { return mLoader->build(*mData); }
+std::unique_ptr<Node> Prefab::build() const {
+    return mLoader->build(*mData);
+}
 
 Prefab SceneLoader::prefab(std::string_view name) {
     const auto found = mPrefabs.find(name);
@@ -100,7 +104,8 @@ std::unique_ptr<Node> SceneLoader::buildNode(const Data& data, Unloaded& compone
     for (const Data& member : data.members()) {
         if (!isComponent(member)) continue;
         const auto factory = mFactories.find(member.key());
-        if (factory == mFactories.end()) member.fail(fmt::format("there is no component \"{}\"", member.key()));
+        if (factory == mFactories.end())
+            member.fail(fmt::format("there is no component \"{}\"", member.key()));
         components.emplace_back(&node->attach(factory->second(*node)), &data.at(member.key()));
     }
     if (const Data* children = data.find("children"))

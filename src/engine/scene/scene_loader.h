@@ -38,7 +38,8 @@ public:
     SceneLoader(Stage& stage, Assets& assets) : mStage(stage), mAssets(assets) {}
 
     /// Lets scene data use a component, which is made as `T(node, uses...)`.
-    template <class T, class... Uses> void define(std::string name, Uses&... uses) {
+    template <class T, class... Uses>
+    void define(std::string name, Uses&... uses) {
         mFactories[std::move(name)] = [&uses...](Node& node) { return std::make_unique<T>(node, uses...); };
     }
 

@@ -20,9 +20,13 @@ void Scenes::replace(std::string_view name) {
     mShouldClear = true;
 }
 
-void Scenes::addOnTop(std::string_view name) { mRequested.push_back(mLoader.prefab(name)); }
+void Scenes::addOnTop(std::string_view name) {
+    mRequested.push_back(mLoader.prefab(name));
+}
 
-Node& Scenes::addOverlay(std::string_view name) { return mLoader.prefab(name).instantiate(mOverlays); }
+Node& Scenes::addOverlay(std::string_view name) {
+    return mLoader.prefab(name).instantiate(mOverlays);
+}
 
 void Scenes::step() {
     const std::vector<Prefab> requested = std::exchange(mRequested, {});

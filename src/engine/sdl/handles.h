@@ -8,19 +8,25 @@
 
 namespace rummy::sdl {
 
-template <auto Free> struct Freer {
-    template <class T> void operator()(T* object) const { Free(object); }
+template <auto Free>
+struct Freer {
+    template <class T>
+    void operator()(T* object) const {
+        Free(object);
+    }
 };
 
 /// Owns an object of one of the C libraries.
-template <class T, auto Free> using Handle = std::unique_ptr<T, Freer<Free>>;
+template <class T, auto Free>
+using Handle = std::unique_ptr<T, Freer<Free>>;
 
 using Surface = Handle<SDL_Surface, SDL_FreeSurface>;
 
 /// A surface that shares the bitmap's pixels, for SDL to read them.
 inline Surface surfaceOver(const Bitmap& bitmap, Uint32 format) {
     auto* pixels = const_cast<std::uint32_t*>(bitmap.pixels.data());
-    return Surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.width, bitmap.height, 32, bitmap.pitch(), format));
+    return Surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.width, bitmap.height, 32, bitmap.pitch(), format));
 }
 
 /// Keeps one of SDL's subsystems running, if it could be started.

@@ -49,8 +49,8 @@ void Renderer::draw(const DrawList& list) {
         constexpr int stride = sizeof(DrawList::Vertex);
         SDL_RenderSetClipRect(renderer, &clip);
         SDL_RenderGeometryRaw(renderer, texture, &first.position.x, stride,
-                              reinterpret_cast<const SDL_Color*>(first.color.data()), stride, &first.uv.x, stride,
-                              static_cast<int>(batch.vertexCount), nullptr, 0, 0);
+                              reinterpret_cast<const SDL_Color*>(first.color.data()), stride, &first.uv.x,
+                              stride, static_cast<int>(batch.vertexCount), nullptr, 0, 0);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -58,7 +58,8 @@ void Renderer::draw(const DrawList& list) {
 Bitmap Renderer::readPixels() const {
     const glm::ivec2 pixels(size());
     Bitmap bitmap(pixels.x, pixels.y);
-    SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, bitmap.pixels.data(), bitmap.pitch());
+    SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, bitmap.pixels.data(),
+                         bitmap.pitch());
     return bitmap;
 }
 
@@ -68,8 +69,8 @@ SDL_Texture* Renderer::textureOf(const std::shared_ptr<const Bitmap>& bitmap) {
     if (!isNew) return upload.texture.get();
 
     upload.source = bitmap;
-    upload.texture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           bitmap->width, bitmap->height));
+    upload.texture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, bitmap->width, bitmap->height));
     if (upload.texture) {
         SDL_UpdateTexture(upload.texture.get(), nullptr, bitmap->pixels.data(), bitmap->pitch());
         SDL_SetTextureBlendMode(upload.texture.get(), premultipliedBlending());

@@ -18,13 +18,15 @@ constexpr int ALL_CHANNELS = -1;
 constexpr int FOR_EVER = -1;
 constexpr int MUSIC_FADE_IN_MS = 600;
 
-int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME);
+}
 
 class MixerAudio final : public Audio {
 public:
     explicit MixerAudio(const Log& log)
-        : mLog(log), mIsOpen(mSubsystem.isRunning() &&
-                             Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) == 0) {
+        : mLog(log),
+          mIsOpen(mSubsystem.isRunning() && Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) == 0) {
         if (mIsOpen)
             Mix_AllocateChannels(EFFECT_CHANNELS);
         else
@@ -91,6 +93,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Audio> openAudio(const Log& log) { return std::make_unique<MixerAudio>(log); }
+std::unique_ptr<Audio> openAudio(const Log& log) {
+    return std::make_unique<MixerAudio>(log);
+}
 
 } // namespace rummy::sdl

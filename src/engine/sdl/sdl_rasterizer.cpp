@@ -83,7 +83,8 @@ private:
     using OpenFont = Handle<TTF_Font, TTF_CloseFont>;
 
     OpenFont open(float pixelSize) const {
-        const int points = std::max(POINTS_PER_PIXEL, static_cast<int>(std::lround(pixelSize * POINTS_PER_PIXEL)));
+        const int points =
+            std::max(POINTS_PER_PIXEL, static_cast<int>(std::lround(pixelSize * POINTS_PER_PIXEL)));
         OpenFont font(TTF_OpenFontDPIRW(streamOf(mBytes), SDL_TRUE, points, DOTS_PER_INCH, DOTS_PER_INCH));
         // Letters at fractions of a pixel keep a line as wide as it was measured.
         if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT_SUBPIXEL);
@@ -111,7 +112,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<Rasterizer> makeRasterizer() { return std::make_unique<SdlRasterizer>(); }
+std::unique_ptr<Rasterizer> makeRasterizer() {
+    return std::make_unique<SdlRasterizer>();
+}
 
 bool savePng(const Bitmap& bitmap, const std::filesystem::path& file) {
     const Surface surface = surfaceOver(bitmap, SDL_PIXELFORMAT_RGB888);

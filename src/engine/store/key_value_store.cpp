@@ -14,7 +14,8 @@ bool isInt(const nlohmann::json& value) {
     return value.is_number_integer() && std::in_range<int>(value.get<std::int64_t>());
 }
 
-template <class T, class Map> const T* lookUp(const Map& values, std::string_view key) {
+template <class T, class Map>
+const T* lookUp(const Map& values, std::string_view key) {
     const auto found = values.find(key);
     return found == values.end() ? nullptr : std::get_if<T>(&found->second);
 }
@@ -41,7 +42,9 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view fall
     return value != nullptr ? *value : std::string(fallback);
 }
 
-void KeyValueStore::deleteKey(std::string_view key) { mHasChanged |= mValues.erase(std::string(key)) > 0; }
+void KeyValueStore::deleteKey(std::string_view key) {
+    mHasChanged |= mValues.erase(std::string(key)) > 0;
+}
 
 void KeyValueStore::deleteAll() {
     mHasChanged |= !mValues.empty();

@@ -4,9 +4,13 @@
 
 namespace rummy {
 
-std::string DiskStoreFile::read(std::error_code& error) { return readFile(mPath, error); }
+std::string DiskStoreFile::read(std::error_code& error) {
+    return readFile(mPath, error);
+}
 
-std::error_code DiskStoreFile::replace(std::string_view contents) { return replaceFile(mPath, contents); }
+std::error_code DiskStoreFile::replace(std::string_view contents) {
+    return replaceFile(mPath, contents);
+}
 
 std::string DiskStoreFile::setAside(std::error_code& error) {
     const std::string stem = name() + ".unreadable";

@@ -11,7 +11,9 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-[[noreturn]] void fail(std::string_view fault) { throw AssetError(Localization::SHEET, fault); }
+[[noreturn]] void fail(std::string_view fault) {
+    throw AssetError(Localization::SHEET, fault);
+}
 
 std::vector<Row> parseCsv(std::string_view text) {
     std::vector<Row> rows{{""}};

@@ -19,11 +19,13 @@ std::string_view valueOf(std::string_view tag, std::string_view nameAndSign) {
     return isQuoted ? value.substr(1, value.size() - 2) : value;
 }
 
-template <class T> void pop(std::vector<T>& stack) {
+template <class T>
+void pop(std::vector<T>& stack) {
     if (!stack.empty()) stack.pop_back();
 }
 
-template <class T> std::optional<T> top(const std::vector<T>& stack) {
+template <class T>
+std::optional<T> top(const std::vector<T>& stack) {
     return stack.empty() ? std::nullopt : std::optional(stack.back());
 }
 

@@ -34,7 +34,8 @@ float widthOf(std::span<const Piece> pieces) {
 
 std::size_t firstPieceLength(std::string_view text) {
     if (text.front() == '\n') return 1;
-    return std::min(text.size(), text.front() == ' ' ? text.find_first_not_of(' ') : text.find_first_of(" \n"));
+    return std::min(text.size(),
+                    text.front() == ' ' ? text.find_first_not_of(' ') : text.find_first_of(" \n"));
 }
 
 class Typesetter {
@@ -53,7 +54,8 @@ public:
 private:
     Piece pieceOf(const Span& style, std::string_view text) const {
         Piece piece{{std::string(text), style.color, style.align, style.isBold || mFormat.style.isBold}};
-        if (!piece.isBreak()) piece.width = mFormat.font->width(piece.span.text, piece.span.isBold) * mFormat.size;
+        if (!piece.isBreak())
+            piece.width = mFormat.font->width(piece.span.text, piece.span.isBold) * mFormat.size;
         return piece;
     }
 

@@ -14,7 +14,8 @@ constexpr CodePoint REPLACEMENT = 0xfffd;
 constexpr CodePoint SHARP_S = 0xdf;
 
 /// Calls `visit(codePoint, offset)` through the text; a broken byte counts as one replacement character.
-template <class Visit> void forEachCodePoint(std::string_view text, Visit visit) {
+template <class Visit>
+void forEachCodePoint(std::string_view text, Visit visit) {
     for (std::size_t offset = 0; offset < text.size();) {
         CodePoint codePoint = 0;
         const utf8proc_ssize_t size =
@@ -59,7 +60,9 @@ std::vector<std::string_view> characters(std::string_view text) {
     return result;
 }
 
-std::size_t length(std::string_view text) { return characters(text).size(); }
+std::size_t length(std::string_view text) {
+    return characters(text).size();
+}
 
 std::string_view prefix(std::string_view text, std::size_t count) {
     const std::vector<std::string_view> all = characters(text);

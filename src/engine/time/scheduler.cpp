@@ -7,7 +7,8 @@ namespace rummy {
 namespace {
 
 /// Waits, acts, and waits again for as long as the action asks.
-template <class Act> class Timer final : public Task {
+template <class Act>
+class Timer final : public Task {
 public:
     Timer(Scope scope, float wait, Act act) : Task(std::move(scope)), mLeft(wait), mAct(std::move(act)) {}
 
@@ -24,7 +25,8 @@ private:
     Act mAct;
 };
 
-template <class Act> std::unique_ptr<Task> makeTimer(Scope scope, float wait, Act act) {
+template <class Act>
+std::unique_ptr<Task> makeTimer(Scope scope, float wait, Act act) {
     return std::make_unique<Timer<Act>>(std::move(scope), wait, std::move(act));
 }
 

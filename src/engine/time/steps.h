@@ -10,8 +10,12 @@ struct Wait {
 };
 
 /// `co_await seconds(0.3f)` goes on in the first later frame by which that much time has passed.
-constexpr Wait seconds(float duration) { return {duration}; }
-constexpr Wait nextFrame() { return {0}; }
+constexpr Wait seconds(float duration) {
+    return {duration};
+}
+constexpr Wait nextFrame() {
+    return {0};
+}
 
 /// A timed sequence, written top to bottom as a coroutine and run by `Scheduler::start`. It can await
 /// `seconds(...)`, `nextFrame()` and other `Steps`, which then run to their end.

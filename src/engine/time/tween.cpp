@@ -37,7 +37,9 @@ Tween& Tween::onComplete(Action hook) {
     return *this;
 }
 
-bool Tween::isWanted() const { return Task::isWanted() && (!mWithin || mWithin->isOpen()); }
+bool Tween::isWanted() const {
+    return Task::isWanted() && (!mWithin || mWithin->isOpen());
+}
 
 bool Tween::advance(float seconds) {
     mElapsed += seconds;

@@ -26,9 +26,13 @@ float oversampling(float scale) {
 
 } // namespace
 
-void Label::setText(std::string_view text) { setSpans({{std::string(text)}}); }
+void Label::setText(std::string_view text) {
+    setSpans({{std::string(text)}});
+}
 
-void Label::setMarkup(std::string_view markup) { setSpans(parseMarkup(markup)); }
+void Label::setMarkup(std::string_view markup) {
+    setSpans(parseMarkup(markup));
+}
 
 std::string Label::text() const {
     std::string whole;
@@ -92,7 +96,8 @@ void Label::draw(const Painter& painter) {
         // Capitals, not the font's own line box, are centred: that is what looks level in every font.
         const float baseline = top - (text.lineHeight + mFormat.font->capHeight() * mFormat.size) / 2;
         if (painter.canShow({{left, top - text.lineHeight}, {left + line.width, top}}))
-            for (const TextLayout::Run& run : line.runs) drawRun(painter, run.span, {left + run.x, baseline}, used);
+            for (const TextLayout::Run& run : line.runs)
+                drawRun(painter, run.span, {left + run.x, baseline}, used);
         top -= text.lineHeight;
     }
     mLetterings = std::move(used);
@@ -107,12 +112,14 @@ void Label::drawRun(const Painter& painter, const Span& span, Vec2 origin, Lette
     const float canvas = CanvasScaler::pixelsPerUnit(node());
     const bool isOnPixels = isUprightAt(painter.transform(), canvas) && !mFormat.style.isItalic;
     const float scale = canvas * (isOnPixels ? 1 : oversampling(painter.transform().largestScale() / canvas));
-    const auto& lettering = used.emplace_back(mFormat.font->lettering(span.text, span.isBold, mFormat.size * scale));
+    const auto& lettering =
+        used.emplace_back(mFormat.font->lettering(span.text, span.isBold, mFormat.size * scale));
 
-    const Transform fromPixels{{1 / scale, 0}, {mFormat.style.isItalic ? ITALIC_SLANT / scale : 0, 1 / scale}, origin};
-    const Painter pen = isOnPixels
-                            ? painter.inPixels().nested({.origin = glm::round(painter.transform().point(origin))}, 1)
-                            : painter.nested(fromPixels, 1);
+    const Transform fromPixels{
+        {1 / scale, 0}, {mFormat.style.isItalic ? ITALIC_SLANT / scale : 0, 1 / scale}, origin};
+    const Painter pen =
+        isOnPixels ? painter.inPixels().nested({.origin = glm::round(painter.transform().point(origin))}, 1)
+                   : painter.nested(fromPixels, 1);
     const Vec2 size = lettering->bitmap.size();
     const Vec2 corner{-lettering->origin.x, lettering->origin.y - size.y};
     const Color ink = span.color ? span.color->withAlpha(span.color->a * color().a) : color();

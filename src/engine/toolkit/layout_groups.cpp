@@ -33,7 +33,8 @@ std::vector<LayoutGroup::Item> LayoutGroup::items() const {
     for (const auto& child : node().children()) {
         const auto* element = child->get<LayoutElement>();
         if (!child->isActive() || (element != nullptr && element->isIgnored())) continue;
-        all.push_back({child.get(), glm::max(child->size(), element != nullptr ? element->minSize() : Vec2(0))});
+        all.push_back(
+            {child.get(), glm::max(child->size(), element != nullptr ? element->minSize() : Vec2(0))});
     }
     return all;
 }
@@ -97,8 +98,9 @@ void TableLayoutGroup::layOut() {
     std::vector<float> heights((cells.size() + columns - 1) / columns, mGrid.minimumRowHeight);
     for (std::size_t index = 0; index < cells.size(); ++index)
         heights[index / columns] = std::max(heights[index / columns], cells[index].room.y);
-    const Rect table = arrange(
-        {lengthOf(mGrid.columnWidths, mGrid.columnSpacing), lengthOf(heights, mGrid.rowSpacing)}, Axis::Vertical);
+    const Rect table =
+        arrange({lengthOf(mGrid.columnWidths, mGrid.columnSpacing), lengthOf(heights, mGrid.rowSpacing)},
+                Axis::Vertical);
 
     Vec2 topLeft{table.min.x, table.max.y};
     for (std::size_t index = 0; index < cells.size(); ++index) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/toolkit/axis.h"
 #include "engine/scene/node.h"
+#include "engine/toolkit/axis.h"
 
 namespace rummy {
 

@@ -41,7 +41,8 @@ void PageView::load(const Fields& fields) {
 
 void PageView::layOut() {
     float place = -mPosition;
-    for (const auto& page : mContent->children()) page->setAnchoredPosition({place++ * mContent->size().x, 0});
+    for (const auto& page : mContent->children())
+        page->setAnchoredPosition({place++ * mContent->size().x, 0});
 }
 
 void PageView::onEnable() {

@@ -22,7 +22,9 @@ constexpr float CLOSE_ENOUGH = 0.25f;
 constexpr float WHEEL_NOTCH = 70;
 constexpr float SHORTEST_THUMB = 0.12f;
 
-float decay(float rate, float seconds) { return std::exp(-rate * seconds); }
+float decay(float rate, float seconds) {
+    return std::exp(-rate * seconds);
+}
 
 /// The further the content is pulled past its end, the less it follows, up to a third of the view.
 float resisted(float excess, float viewLength) {
@@ -73,7 +75,9 @@ void ScrollView::onEnable() {
     scheduler().everyFrame(whileRunning(), [this](float seconds) { update(seconds); });
 }
 
-bool ScrollView::onTouch() { return std::abs(std::exchange(mVelocity, 0.0f)) > CATCHABLE_SPEED; }
+bool ScrollView::onTouch() {
+    return std::abs(std::exchange(mVelocity, 0.0f)) > CATCHABLE_SPEED;
+}
 
 void ScrollView::onBeginDrag(const Pointer& /*pointer*/) {
     mIsDragging = true;
@@ -81,7 +85,8 @@ void ScrollView::onBeginDrag(const Pointer& /*pointer*/) {
 }
 
 void ScrollView::onDrag(const Pointer& pointer) {
-    const Vec2 moved = node().fromWorld(pointer.position) - node().fromWorld(pointer.position - pointer.delta);
+    const Vec2 moved =
+        node().fromWorld(pointer.position) - node().fromWorld(pointer.position - pointer.delta);
     mPulledOffset -= moved[indexOf(mAxis)];
     const float resting = restingOffset(mPulledOffset);
     setOffset(resting + resisted(mPulledOffset - resting, viewLength()));
@@ -126,7 +131,9 @@ void ScrollView::setOffset(float target) {
     onValueChanged.raise(normalizedPosition());
 }
 
-float ScrollView::range() const { return mContent->size()[indexOf(mAxis)] - viewLength(); }
+float ScrollView::range() const {
+    return mContent->size()[indexOf(mAxis)] - viewLength();
+}
 
 float ScrollView::restingOffset(float target) const {
     if (range() > 0) return std::clamp(target, 0.0f, range());

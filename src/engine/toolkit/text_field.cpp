@@ -16,7 +16,9 @@ constexpr std::size_t LONGEST_CHARACTER = 32;
 
 } // namespace
 
-void TextField::setText(std::string_view text) { replace(0, mText.size(), text); }
+void TextField::setText(std::string_view text) {
+    replace(0, mText.size(), text);
+}
 
 void TextField::load(const Fields& fields) {
     mLabel = &fields.component<Label>("label");
@@ -45,10 +47,13 @@ void TextField::onTap(const Pointer& pointer) {
     focus();
     const Node& line = mLabel->node();
     const float x = line.fromWorld(pointer.position).x - line.rect().min.x;
-    moveCaret(std::ranges::min(caretStops(), {}, [&](std::size_t stop) { return std::abs(widthUpTo(stop) - x); }));
+    moveCaret(
+        std::ranges::min(caretStops(), {}, [&](std::size_t stop) { return std::abs(widthUpTo(stop) - x); }));
 }
 
-void TextField::onText(std::string_view text) { replace(mCaret, mCaret, text); }
+void TextField::onText(std::string_view text) {
+    replace(mCaret, mCaret, text);
+}
 
 void TextField::onKey(Key key) {
     const std::vector<std::size_t> stops = caretStops();

@@ -8,7 +8,9 @@ namespace {
 
 using Constants::CardSymbols;
 
-bool isRed(CardSymbols suit) { return suit == CardSymbols::Diamond || suit == CardSymbols::Heart; }
+bool isRed(CardSymbols suit) {
+    return suit == CardSymbols::Diamond || suit == CardSymbols::Heart;
+}
 
 std::string cornerTextOf(int faceValue) {
     switch (faceValue) {

@@ -35,7 +35,9 @@ private:
 
     void setCardValues(const CardParts& parts, const Card& card) const;
     void setCardCharacterSprite(const CardParts& parts, const Card& card) const;
-    const SuitPictures& picturesOf(const Card& card) const { return mSuits.at(static_cast<std::size_t>(card.mSymbol)); }
+    const SuitPictures& picturesOf(const Card& card) const {
+        return mSuits.at(static_cast<std::size_t>(card.mSymbol));
+    }
 
     SharedCardState& mShared;
     std::vector<Prefab> mCardPrefabs;

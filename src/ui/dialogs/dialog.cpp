@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -126,7 +127,9 @@ void Dialog::answer(bool response) {
 }
 
 void Dialog::slideMessageOut() {
-    slideOut(*dialogPanel, dialogPanel->anchoredPosition(), mMessageSlide).onComplete([this] { ForceHideDialog(); });
+    slideOut(*dialogPanel, dialogPanel->anchoredPosition(), mMessageSlide).onComplete([this] {
+        ForceHideDialog();
+    });
 }
 
 void Dialog::slideIn(Node& panel, Lifetime& slide) {
@@ -137,7 +140,10 @@ void Dialog::slideIn(Node& panel, Lifetime& slide) {
 }
 
 Tween& Dialog::slideOut(Node& panel, Vec2 from, Lifetime& slide) {
-    return tweenPosition(panel, from, {0, SLIDE_DISTANCE}, TWEENSPEED).ease(Ease::InCirc).within(slide.restart());
+    return tweenPosition(panel, from, {0, SLIDE_DISTANCE}, TWEENSPEED)
+        .ease(Ease::InCirc)
+        .within(slide.restart());
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -5,7 +5,8 @@
 #include "ui/widgets/ui_button.h"
 #include "ui/widgets/ui_text.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// The panel behind `DialogBox`: a message with its buttons, and the loading overlay.
 class Dialog final : public Component {
@@ -15,13 +16,15 @@ public:
 
     static constexpr float TWEENSPEED = 0.5f;
 
-    Dialog(Node& owner, const UIEvents& events, const Log& log) : Component(owner), mEvents(events), mLog(log) {}
+    Dialog(Node& owner, const UIEvents& events, const Log& log)
+        : Component(owner), mEvents(events), mLog(log) {}
 
     /// From the request until the message has gone, the slide of its answer included.
     bool showingDialog() const { return mShowingDialog; }
     bool showingLoading() const { return mShowingLoading; }
 
-    void showMessage(std::string_view titleText, std::string_view bodyText, std::string_view ok, Callback answer);
+    void showMessage(std::string_view titleText, std::string_view bodyText, std::string_view ok,
+                     Callback answer);
     void showQuestion(std::string_view titleText, std::string_view bodyText, std::string_view yes,
                       std::string_view no, Callback answer, bool answersYesAtOnce);
 
@@ -73,4 +76,5 @@ private:
     Lifetime mLoadingSlide;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

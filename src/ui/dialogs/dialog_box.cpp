@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 void DialogBox::Place::load(const Fields& fields) {
     if (const Data* name = fields.data().find("messageBox")) mTemplate = fields.prefab(*name);
@@ -35,7 +36,8 @@ void DialogBox::Show(std::string_view title, std::string_view body, std::string_
     if (panel->showingLoading()) HideLoadingScreen();
     if (showNativeAd) mEvents.onNativeAdWanted.raise(true);
     mEvents.onSoundWanted.raise(AudioClips::Slide);
-    if (!panel->showingDialog()) panel->showQuestion(title, body, yes, no, std::move(callback), skipAnimation);
+    if (!panel->showingDialog())
+        panel->showQuestion(title, body, yes, no, std::move(callback), skipAnimation);
 }
 
 void DialogBox::ShowLoadingScreen(std::string_view status, bool showNativeAd) {
@@ -81,4 +83,5 @@ void DialogBox::HideDialogIfAutoCloseEnabled() {
     if (Dialog* panel = dialog()) panel->ForceHideDialog();
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

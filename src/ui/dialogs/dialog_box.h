@@ -3,7 +3,8 @@
 #include "engine/scene/scene_loader.h"
 #include "ui/dialogs/dialog.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// The one modal message and loading overlay of whichever scene is on the stage. A message that is asked for
 /// while another shows is dropped, and its callback never runs; so is any in a scene without a dialog box.
@@ -61,4 +62,5 @@ private:
     Ref<Place> mInst;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -4,7 +4,8 @@
 #include "engine/scene/tweens.h"
 #include "ui/widgets/ui_text.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -34,4 +35,5 @@ void ShareNotice::show(bool wasCopied) {
     });
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -4,7 +4,8 @@
 #include "engine/text/localization.h"
 #include "ui/dialogs/toast.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Tells the player, in a toast, that what they shared is on the clipboard.
 class ShareNotice final : public Component {
@@ -26,4 +27,5 @@ private:
     Lifetime mShowing;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 constexpr Vec2 BACKGROUND_MARGINS{50, 35};
@@ -27,4 +28,5 @@ void Toast::layOut() {
         mBackground->setSize(mLabel->node().size() + BACKGROUND_MARGINS);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

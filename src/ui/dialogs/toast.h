@@ -2,7 +2,8 @@
 
 #include "engine/toolkit/label.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// A short text on a background that grows with it.
 class Toast final : public Component {
@@ -23,4 +24,5 @@ private:
     std::string mText;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -5,17 +5,23 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string textOf(Vec2 value) { return fmt::format("({:.1f}, {:.1f})", value.x, value.y); }
+std::string textOf(Vec2 value) {
+    return fmt::format("({:.1f}, {:.1f})", value.x, value.y);
+}
 
-std::string textOf(Vec3 value) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", value.x, value.y, value.z); }
+std::string textOf(Vec3 value) {
+    return fmt::format("({:.1f}, {:.1f}, {:.1f})", value.x, value.y, value.z);
+}
 
-template <class Vector> bool readVector(const Json& element, const char* member, Vector& target) {
+template <class Vector>
+bool readVector(const Json& element, const char* member, Vector& target) {
     target = Vector(0);
     if (!element.contains(member)) return true;
     if (!element[member].is_string()) return false;
@@ -37,9 +43,11 @@ bool readRectangle(const Json& element, Placement& rectangle) {
     Vec3 scale(0);
     const bool isReadable =
         element.is_object() && readVector(element, "anchoredPosition", rectangle.anchoredPosition) &&
-        readVector(element, "anchorMax", rectangle.anchorMax) && readVector(element, "anchorMin", rectangle.anchorMin) &&
-        readVector(element, "localScale", scale) && readVector(element, "sizeDelta", rectangle.sizeDelta) &&
-        readVector(element, "pivot", rectangle.pivot) && readVector(element, "eulerAngles", rectangle.eulerAngles);
+        readVector(element, "anchorMax", rectangle.anchorMax) &&
+        readVector(element, "anchorMin", rectangle.anchorMin) && readVector(element, "localScale", scale) &&
+        readVector(element, "sizeDelta", rectangle.sizeDelta) &&
+        readVector(element, "pivot", rectangle.pivot) &&
+        readVector(element, "eulerAngles", rectangle.eulerAngles);
     rectangle.scale = Vec2(scale);
     return isReadable;
 }
@@ -68,4 +76,5 @@ std::optional<std::vector<Placement>> readLayoutRecord(std::string_view json) {
     return rectangles;
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

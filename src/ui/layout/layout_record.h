@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 // A layout record is a JSON array with an object for each rectangle, whose members are texts such as
 // "(0.5, 1.0)". Its angles are those on the screen, not those against the parent.
@@ -19,4 +20,5 @@ std::string writeLayoutRecord(std::span<const Placement> rectangles);
 /// A member that is missing reads as zeros. Nothing when any part of the record is unreadable.
 std::optional<std::vector<Placement>> readLayoutRecord(std::string_view json);
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

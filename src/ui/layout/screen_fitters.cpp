@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -50,7 +51,8 @@ void UIRootScaler2::fit() {
     const float aspect = stage().screen().aspect();
     if (aspect <= 0) return;
     const int height = heightFor(fmt::format("{}", ExtensionUtils::TruncateDecimal(aspect, 2)));
-    canvasScaler->setReferenceHeight(static_cast<float>(height + (addSafeAreaMultiplier ? SAFE_AREA_ALLOWANCE : 0)));
+    canvasScaler->setReferenceHeight(
+        static_cast<float>(height + (addSafeAreaMultiplier ? SAFE_AREA_ALLOWANCE : 0)));
 }
 
 int UIRootScaler2::heightFor(std::string_view aspect) const {
@@ -81,7 +83,8 @@ void SafeArea::fit() {
     if (screen.aspect() <= 0 || std::exchange(mLastScreen, screen) == screen) return;
     const Vec2 min = screen.safeArea.min / screen.size;
     const Vec2 max = screen.safeArea.max / screen.size;
-    node().setAnchors({mConformX ? min.x : 0, mConformY ? min.y : 0}, {mConformX ? max.x : 1, mConformY ? max.y : 1});
+    node().setAnchors({mConformX ? min.x : 0, mConformY ? min.y : 0},
+                      {mConformX ? max.x : 1, mConformY ? max.y : 1});
 }
 
 void TableLayoutGroupDuelLayout::TableValues::load(const Record& record) {
@@ -106,4 +109,5 @@ void TableLayoutGroupDuelLayout::onEnable() {
              static_cast<float>(values.rowHeight)});
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -6,7 +6,8 @@
 #include "engine/toolkit/layout_groups.h"
 #include "hub/game.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Adapts its node to the screen when it is shown, and again whenever the window changes.
 class ScreenFitter : public Component {
@@ -102,4 +103,5 @@ private:
     TableValues landscapeSetting;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -3,13 +3,15 @@
 #include "engine/scene/fields.h"
 #include "ui/layout/layout_record.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
 Vec3 anglesOfAncestors(const Node& node) {
     Vec3 angles(0);
-    for (const Node* above = node.parent(); above != nullptr; above = above->parent()) angles += above->eulerAngles();
+    for (const Node* above = node.parent(); above != nullptr; above = above->parent())
+        angles += above->eulerAngles();
     return angles;
 }
 
@@ -62,7 +64,9 @@ void UITransform::RestoreTransform(const std::string& transformJson) {
     }
 }
 
-void UITransform::logMissingStyle() const { mLog.error("Style asset is not assigned to {}", node().name()); }
+void UITransform::logMissingStyle() const {
+    mLog.error("Style asset is not assigned to {}", node().name());
+}
 
 const std::vector<Ref<Node>>& UITransform::rects() {
     if (mRects.empty()) mRects = coveredNodes();
@@ -75,4 +79,5 @@ std::vector<Ref<Node>> UITransformGroup::coveredNodes() const {
     return nodes;
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -4,12 +4,14 @@
 #include "engine/scene/node.h"
 #include "ui/skins/style_library.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Lays its node out as the skin's layout record says, before its first frame.
 class UITransform : public Component {
 public:
-    UITransform(Node& owner, StyleLibrary& styles, const Log& log) : Component(owner), mStyles(styles), mLog(log) {}
+    UITransform(Node& owner, StyleLibrary& styles, const Log& log)
+        : Component(owner), mStyles(styles), mLog(log) {}
 
     /// For authoring: writes the layout as it stands into the current skin's entry.
     void CopyTransform();
@@ -46,4 +48,5 @@ private:
     std::vector<Ref<Node>> coveredNodes() const override;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -44,7 +44,8 @@ private:
     }
 };
 
-template <class T> class BaseCell : public Cell {
+template <class T>
+class BaseCell : public Cell {
 public:
     using Cell::Cell;
 

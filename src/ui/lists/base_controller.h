@@ -8,7 +8,8 @@
 namespace rummy::ReuseScroller {
 
 /// A recycling list of items of type `T`, each shown by a `BaseCell<T>` made from the prefab `cellObject`.
-template <class T> class BaseController : public RecyclingList {
+template <class T>
+class BaseController : public RecyclingList {
 public:
     using RecyclingList::RecyclingList;
 

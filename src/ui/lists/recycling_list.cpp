@@ -89,7 +89,8 @@ void RecyclingList::ReuseCells(float movement) {
 void RecyclingList::FillCells() {
     while (mCells.empty() || activeTail() >= tailOf(*mCells.back()) + spacing) append(CreateCell());
     // After a jump, the chain can be one cell short when the list turns back.
-    while (mCells.front()->dataIndex > 0 && activeHead() < headOf(*mCells.front()) - spacing) prepend(CreateCell());
+    while (mCells.front()->dataIndex > 0 && activeHead() < headOf(*mCells.front()) - spacing)
+        prepend(CreateCell());
 }
 
 Cell& RecyclingList::CreateCell() {

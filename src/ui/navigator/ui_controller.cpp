@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -31,7 +32,8 @@ void UIController::ShowScreen(UIState state, const UIScreen::ScreenTweenCallback
 }
 
 void UIController::HideScreen(UIState state, const UIScreen::ScreenTweenCallback& callback) {
-    if (UIScreen* screen = firstWith(screens, &UIScreen::screenName, state)) screen->CloseScreen(false, callback);
+    if (UIScreen* screen = firstWith(screens, &UIScreen::screenName, state))
+        screen->CloseScreen(false, callback);
 }
 
 void UIController::HideAllScreens() {
@@ -39,7 +41,8 @@ void UIController::HideAllScreens() {
         if (screen->isActive()) screen->CloseScreen(true);
 }
 
-void UIController::ShowWindow(WindowType type, const UIWindow::WindowTweenCallback& callback, bool forceClose) {
+void UIController::ShowWindow(WindowType type, const UIWindow::WindowTweenCallback& callback,
+                              bool forceClose) {
     const auto open = [this, type, callback] {
         if (UIWindow* window = firstWith(windows, &UIWindow::type, type))
             window->ShowWindow(callback);
@@ -53,7 +56,8 @@ void UIController::ShowWindow(WindowType type, const UIWindow::WindowTweenCallba
 }
 
 void UIController::HideWindow(WindowType windowType, const UIWindow::WindowTweenCallback& callback) {
-    if (UIWindow* window = firstWith(windows, &UIWindow::type, windowType)) window->CloseWindow(false, callback);
+    if (UIWindow* window = firstWith(windows, &UIWindow::type, windowType))
+        window->CloseWindow(false, callback);
 }
 
 void UIController::HideAllWindows(bool forceClose) {
@@ -61,12 +65,15 @@ void UIController::HideAllWindows(bool forceClose) {
         if (window->isActive()) window->CloseWindow(forceClose);
 }
 
-UIWindow* UIController::GetActiveWindow() const { return firstWith(windows, &UIWindow::isActive, true); }
+UIWindow* UIController::GetActiveWindow() const {
+    return firstWith(windows, &UIWindow::isActive, true);
+}
 
 bool UIController::IsConnectedToInternet(const Action& noInternetCallback) const {
     if (game().isConnectedToInternet()) return true;
     dialogBox().Show(game().GetLocTxt(LKeys::NONET), game().GetLocTxt(LKeys::CHECKCONNECTION),
-                     game().GetLocTxt(LKeys::OK), [noInternetCallback](bool /*response*/, bool /*didCancel*/) {
+                     game().GetLocTxt(LKeys::OK),
+                     [noInternetCallback](bool /*response*/, bool /*didCancel*/) {
                          if (noInternetCallback) noInternetCallback();
                      });
     return false;
@@ -86,4 +93,5 @@ void UIController::onEnable() {
     mContext.input.onBackReleased.subscribe(whileRunning(), [this] { HandleBack(); });
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -5,7 +5,8 @@
 #include "ui/navigator/ui_screen.h"
 #include "ui/navigator/ui_window.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// A scene's navigator: at most one of its screens and one of its windows is open. Each scene's own
 /// controller derives from it.
@@ -22,12 +23,14 @@ public:
     UIController(Node& owner, const Context& context) : Component(owner), mContext(context) {}
 
     /// Closes the open screen first, even when it is the one asked for.
-    void ShowScreen(UIState state, const UIScreen::ScreenTweenCallback& callback = {}, bool forceClose = false);
+    void ShowScreen(UIState state, const UIScreen::ScreenTweenCallback& callback = {},
+                    bool forceClose = false);
     void HideScreen(UIState state, const UIScreen::ScreenTweenCallback& callback = {});
     void HideAllScreens();
 
     /// Closes the open window first.
-    void ShowWindow(WindowType type, const UIWindow::WindowTweenCallback& callback = {}, bool forceClose = false);
+    void ShowWindow(WindowType type, const UIWindow::WindowTweenCallback& callback = {},
+                    bool forceClose = false);
     void HideWindow(WindowType windowType, const UIWindow::WindowTweenCallback& callback = {});
     void HideAllWindows(bool forceClose = true);
 
@@ -60,4 +63,5 @@ private:
     std::vector<UIWindow*> windows;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -3,7 +3,8 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/tweens.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 void UIPanel::load(const Fields& fields) {
     fields.read("panelEntryPos", panelEntryPos);
@@ -44,4 +45,5 @@ void UIPanel::onDestroy() {
     if (mHoldsLock) mGame.tweeningUI = false;
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -6,7 +6,8 @@
 #include "hub/game.h"
 #include "ui/ui_events.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// What screens and windows have in common: they slide and fade under one lock, `Game::tweeningUI`.
 class UIPanel : public Component {
@@ -50,4 +51,5 @@ private:
     bool mHoldsLock = false;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -3,7 +3,8 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/tweens.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 void UIScreen::ShowScreen(const ScreenTweenCallback& callback) {
     if (!accepts("ShowScreen", enumName(screenName))) return;
@@ -70,4 +71,5 @@ void UIScreen::finishOpening(const ScreenTweenCallback& callback) {
     if (callback) callback();
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,9 +2,11 @@
 
 #include "ui/navigator/ui_panel.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
-/// A panel that fills the scene. A request made during any transition is dropped, and its callback never runs.
+/// A panel that fills the scene. A request made during any transition is dropped, and its callback never
+/// runs.
 class UIScreen final : public UIPanel {
 public:
     using ScreenTweenCallback = Action;
@@ -29,4 +31,5 @@ private:
     void finishOpening(const ScreenTweenCallback& callback);
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

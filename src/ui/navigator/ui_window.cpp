@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 constexpr float FADE_OUT_TIME = 0.2f;
@@ -42,4 +43,5 @@ void UIWindow::load(const Fields& fields) {
     type = fields.require<WindowType>("type");
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "ui/navigator/ui_panel.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 RUMMY_NAMED_ENUM(WindowType, GuestLoginWindow, StoreWindow, ProfileWindow, AchievementsWindow,
                  LeaderboardWindow, UpdateProfileWindow, InviteFacebookFriendsWindow, FriendsWindow,
@@ -30,4 +31,5 @@ private:
     void onCreate() override { node().setAlpha(0); }
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "engine/assets/assets.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 void GameData::load(const Record& record) {
     record.read("gameVersion", gameVersion);
@@ -26,8 +27,8 @@ void GameData::load(const Record& record) {
     record.read("iosAPPID", iosAPPID);
     record.read("gameTitleAndroid", gameTitleAndroid);
     if (const Data* music = record.data().find("backgroundMusicClip"))
-        backgroundMusicClip =
-            Record::onBehalfOf(*music, [&, name = music->text()] { return record.assets().checkedSoundPath(name); });
+        backgroundMusicClip = Record::onBehalfOf(
+            *music, [&, name = music->text()] { return record.assets().checkedSoundPath(name); });
     if (guestAvatars.empty()) record.data().fail("a skin needs at least one picture in \"guestAvatars\"");
 }
 
@@ -39,4 +40,5 @@ void Achievement::load(const Record& record) {
     record.read("icon", icon);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Whether a skin logs in to the backend, or keeps the profile on the device alone.
 RUMMY_NAMED_ENUM(GameMode, Online, Offline)
@@ -55,4 +56,5 @@ struct Achievement {
     void load(const Record& record);
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -40,4 +41,5 @@ const GameData& GameSkins::currentGameData() const {
     return mSkins[std::min(static_cast<std::size_t>(mSkinIndex), mSkins.size() - 1)].gameData;
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

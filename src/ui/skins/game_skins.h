@@ -4,7 +4,8 @@
 
 #include <optional>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// The skins of this build, and the one that it uses.
 class GameSkins {
@@ -41,4 +42,5 @@ private:
     GameSkins mGameSkin;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

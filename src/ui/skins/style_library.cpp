@@ -2,7 +2,8 @@
 
 #include "engine/assets/assets.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -22,4 +23,5 @@ StyleLibrary::StyleLibrary(Assets& assets, const GameSkins& skins) {
     std::apply([&](auto&... families) { (loadFamily(families, assets, skins), ...); }, mFamilies);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 RUMMY_NAMED_ENUM(FontFlag, Bold, Italic, UpperCase)
@@ -35,4 +36,5 @@ void TextStyle::load(const Record& record) {
     fontStyle = {has(FontFlag::Bold), has(FontFlag::Italic), has(FontFlag::UpperCase)};
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// A widget's look in every skin: one entry for each, in the order of the skin set.
-template <class Entry> class UIStyle {
+template <class Entry>
+class UIStyle {
 public:
     using Entries = std::vector<std::optional<Entry>>;
 
@@ -32,7 +34,8 @@ private:
 };
 
 /// The current entry of a style that may itself be missing.
-template <class Entry> Entry* currentEntry(UIStyle<Entry>* style) {
+template <class Entry>
+Entry* currentEntry(UIStyle<Entry>* style) {
     return style != nullptr ? style->currentStyle() : nullptr;
 }
 
@@ -110,4 +113,5 @@ using UITextDataStyle = UIStyle<TextDataStyle>;
 using UITransformStyle = UIStyle<TransformStyle>;
 using UIFlashStyle = UIStyle<FlashStyle>;
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

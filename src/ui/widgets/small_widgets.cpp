@@ -3,7 +3,8 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/tweens.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr Vec2 LOGO_START{100, 100};
 
 } // namespace
 
-void RotateTransform::load(const Fields& fields) { fields.read("Speed", Speed); }
+void RotateTransform::load(const Fields& fields) {
+    fields.read("Speed", Speed);
+}
 
 void RotateTransform::onEnable() {
     scheduler().everyFrame(whileRunning(), [this](float seconds) {
@@ -41,4 +44,5 @@ void UICanvasAnimation::onEnable() {
     tweenPosition(*button, button->anchoredPosition(), Vec2(0), SLOW_ENTRANCE_TIME);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "engine/scene/node.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// An invisible rectangle that catches the pointer.
 class UITransparentButton final : public Component {
@@ -50,4 +51,5 @@ private:
     Node* button = nullptr;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

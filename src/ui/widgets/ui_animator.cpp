@@ -4,7 +4,8 @@
 #include "engine/toolkit/image.h"
 #include "engine/toolkit/label.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -43,7 +44,8 @@ void UIAnimator::load(const Fields& fields) {
     fields.read("componentType", componentType);
 }
 
-template <class Visit> void UIAnimator::forEachChannel(Visit visit) {
+template <class Visit>
+void UIAnimator::forEachChannel(Visit visit) {
     Node* target = &node();
     Graphic* tinted = target->get<Label>();
     if (componentType == ComponentType::Image) tinted = target->get<Image>();
@@ -75,4 +77,5 @@ void UIAnimator::onDisable() {
     forEachChannel([](const auto& channel, auto set) { set(channel.from); });
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -6,14 +6,16 @@
 
 #include <optional>
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 RUMMY_NAMED_ENUM(ComponentType, Image, TextMeshUI, Text)
 
 /// Tweens that the scene describes: they run whenever the node is shown, and are undone when it is hidden.
 class UIAnimator final : public Component {
 public:
-    template <class Value> struct Channel {
+    template <class Value>
+    struct Channel {
         bool isOn = false;
         Value from{};
         Value to{};
@@ -42,7 +44,8 @@ private:
     void onDisable() override;
 
     /// Calls `visit(channel, setter)` for each channel that is on.
-    template <class Visit> void forEachChannel(Visit visit);
+    template <class Visit>
+    void forEachChannel(Visit visit);
 
     Random& mRandom;
     Channel<Vec2> translate;
@@ -53,4 +56,5 @@ private:
     ComponentType componentType = ComponentType::Image;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -7,7 +7,8 @@
 #include "hub/extension_utils.h"
 #include "hub/game.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -46,7 +47,9 @@ void UIButton::onEnable() {
 }
 
 // A click that is still on its way must not land on whatever the button is shown for next.
-void UIButton::onDisable() { mPendingClick.end(); }
+void UIButton::onDisable() {
+    mPendingClick.end();
+}
 
 void UIButton::onPointerDown(const Pointer& /*pointer*/) {
     if (!isPressable()) return;
@@ -109,4 +112,5 @@ void UIButton::TriggerClick() const {
     onButtonPressAction.raise();
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -6,7 +6,8 @@
 #include "ui/skins/style_library.h"
 #include "ui/ui_events.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Every button of the game: the skin's look, the same feedback to a press, and a click a moment after the
 /// release.
@@ -40,7 +41,9 @@ private:
     void onPointerDown(const Pointer& pointer) override;
     void onPointerUp(const Pointer& pointer) override;
 
-    bool isPressable() const { return mState == ButtonState::Enabled && pointerInsideTheButton && isRunning(); }
+    bool isPressable() const {
+        return mState == ButtonState::Enabled && pointerInsideTheButton && isRunning();
+    }
     void UpdateGraphic();
     void UpdateButtonState();
     void squeeze(const Scope& feedback);
@@ -64,4 +67,5 @@ private:
     Lifetime mPendingClick;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 constexpr float SCROLL_SPEED = 100;
@@ -18,4 +19,5 @@ void UIChatPresetButton::onDrag(const Pointer& pointer) {
     mScrollRect->setNormalizedPosition(mScrollRect->normalizedPosition() - Vec2(0, scrolled));
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -3,7 +3,8 @@
 #include "engine/toolkit/scroll_view.h"
 #include "ui/widgets/ui_button.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// A button in a vertical list that takes a drag for itself, and scrolls the list by it.
 class UIChatPresetButton final : public UIButton, public DragHandler {
@@ -18,4 +19,5 @@ private:
     ScrollView* mScrollRect = nullptr;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

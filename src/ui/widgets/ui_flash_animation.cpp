@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 void UIFlashAnimation::load(const Fields& fields) {
     style = mStyles.named<FlashStyle>(fields);
@@ -25,11 +26,13 @@ void UIFlashAnimation::onStart() {
     const FlashStyle* entry = currentEntry(style);
     if (entry == nullptr) return;
     clip->setClip(entry->clip);
-    if (!animationKey.empty()) clip->play(animationKey, mLoops ? ClipPlayer::Repeat::Loop : ClipPlayer::Repeat::Once);
+    if (!animationKey.empty())
+        clip->play(animationKey, mLoops ? ClipPlayer::Repeat::Loop : ClipPlayer::Repeat::Once);
 }
 
 void UIFlashAnimation::onDisable() {
     if (jumpToEndFrameOnDisable) clip->jumpToLastFrame();
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

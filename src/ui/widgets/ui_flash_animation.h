@@ -3,7 +3,8 @@
 #include "engine/toolkit/clip_player.h"
 #include "ui/skins/style_library.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Gives its node's clip player the skin's clip, and plays one of its sequences if the scene names one.
 class UIFlashAnimation final : public Component {
@@ -26,4 +27,5 @@ private:
     bool mLoops = false;
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -4,10 +4,12 @@
 #include "engine/toolkit/image.h"
 #include "ui/skins/style_library.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Gives its node's image the skin's picture and colour, before its first frame.
-template <class Entry> class StyledImage final : public Component {
+template <class Entry>
+class StyledImage final : public Component {
 public:
     StyledImage(Node& owner, StyleLibrary& styles) : Component(owner), mStyles(styles) {}
 
@@ -34,4 +36,5 @@ private:
 using UIImage = StyledImage<ImageStyle>;
 using UISpriteRenderer = StyledImage<SpriteRendererStyle>;
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

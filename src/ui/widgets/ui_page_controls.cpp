@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 
@@ -33,4 +34,5 @@ void UIPageControls::refresh() const {
     for (const auto& dot : mDots->children()) dot->setAlpha(page++ == mPages->page() ? 1 : OTHER_DOTS_ALPHA);
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -3,7 +3,8 @@
 #include "engine/toolkit/page_view.h"
 #include "ui/widgets/ui_button.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Keeps a page view's buttons and dots in step with it: neither button leads past an end.
 class UIPageControls final : public Component {
@@ -22,4 +23,5 @@ private:
     Node* mDots = nullptr; ///< A child for each page.
 };
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -2,7 +2,8 @@
 
 #include "engine/scene/fields.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 namespace {
 constexpr float SECOND_REFRESH_DELAY = 0.1f;
@@ -33,7 +34,7 @@ void UIText::applyStyle() const {
     mLabel->setMargin(look->margin);
     mLabel->setFontStyle(look->fontStyle);
     applyFont();
-    applySize(mScaleNonEnglishTexts);
+    applySize(mScaleNonEnglishTexts || mIsLocalised);
 }
 
 void UITextData::load(const Fields& fields) {
@@ -44,12 +45,15 @@ void UITextData::load(const Fields& fields) {
 
 void UITextData::applyStyle() const {
     const TextDataStyle* entry = currentEntry(style);
-    if (entry != nullptr && (uiText == nullptr || uiText->overrideLocalization)) label->setMarkup(entry->text);
+    if (entry != nullptr && (uiText == nullptr || uiText->overrideLocalization))
+        label->setMarkup(entry->text);
 }
 
 void UILocalizedText::load(const Fields& fields) {
     key = requireTextKey(fields, "key", mLocalization);
     mText = &fields.sibling<UIText>();
+    // Whichever of the two is enabled first, the label must end at the localised size.
+    mText->mIsLocalised = true;
 }
 
 void UILocalizedText::onEnable() {
@@ -74,4 +78,5 @@ std::string requireTextKey(const Record& fields, std::string_view field, const L
     return key.text();
 }
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

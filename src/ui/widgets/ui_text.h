@@ -4,7 +4,8 @@
 #include "engine/toolkit/label.h"
 #include "ui/skins/style_library.h"
 
-namespace rummy::inline VantoUiFramework {
+namespace rummy {
+inline namespace VantoUiFramework {
 
 /// Gives its node's label the skin's font, size and colour, whenever it is shown.
 class UIText final : public Component {
@@ -26,6 +27,8 @@ public:
     bool overrideLocalization = false;
 
 private:
+    friend class UILocalizedText;
+
     void onCreate() override { applyStyle(); }
     void onEnable() override { applyStyle(); }
     void applyStyle() const;
@@ -35,6 +38,8 @@ private:
     UITextStyle* style = nullptr;
     Label* mLabel = nullptr;
     bool mScaleNonEnglishTexts = true;
+    /// A localised label is set smaller in the other languages, whatever `mScaleNonEnglishTexts` says.
+    bool mIsLocalised = false;
 };
 
 /// Gives its node's label a text that depends on the skin.
@@ -58,7 +63,8 @@ private:
 /// Gives its node's label a text of the localisation sheet, and follows changes of language.
 class UILocalizedText final : public Component {
 public:
-    UILocalizedText(Node& owner, Localization& localization) : Component(owner), mLocalization(localization) {}
+    UILocalizedText(Node& owner, Localization& localization)
+        : Component(owner), mLocalization(localization) {}
 
     void load(const Fields& fields) override;
 
@@ -69,10 +75,11 @@ private:
 
     Localization& mLocalization;
     std::string key; ///< One of `LKeys`, or a row that only scenes use.
-    const UIText* mText = nullptr;
+    UIText* mText = nullptr;
 };
 
 /// Reads a field that must name a row of the sheet.
 std::string requireTextKey(const Record& fields, std::string_view field, const Localization& localization);
 
-} // namespace rummy::inline VantoUiFramework
+} // namespace VantoUiFramework
+} // namespace rummy

@@ -34,6 +34,7 @@ TestGame::TestGame() : TestGame(Options()) {}
 TestGame::TestGame(const Options& options)
     : mLog([this](Log::Level, std::string_view line) { mLines.emplace_back(line); }),
       mRasterizer(sdl::makeRasterizer()) {
+    store.contents = options.stored;
     const Platform platform{
         device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
         options.seed};

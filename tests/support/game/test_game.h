@@ -26,9 +26,11 @@ public:
 
     struct Options {
         Vec2 screen{1280, 720};
-        std::optional<int> skin;
+        std::optional<int> skin{};
         std::filesystem::path assets = builtAssets();
         std::uint32_t seed = 1;
+        std::optional<std::string>
+            stored{}; ///< What the store file holds at the start, as after an earlier run.
     };
 
     TestGame();
