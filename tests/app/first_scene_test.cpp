@@ -291,12 +291,14 @@ TEST(FirstScene, TheProfileKeepsTheChosenAvatarAndATidyName) {
     game.engine().input.wheel(TestGame::centreOf(game.node("FirstScene/avatarList")), -40);
     game.run(SETTLE);
     const auto& rows = game.node("FirstScene/avatarList").get<AvatarList>()->cells();
-    const auto ted = std::ranges::find(rows, 15, &ReuseScroller::Cell::dataIndex);
-    ASSERT_NE(ted, rows.end());
-    EXPECT_EQ((*ted)->node().find("name")->get<Label>()->text(), "Ted");
-    game.tapAt(TestGame::centreOf((*ted)->node()));
+    const auto found = std::ranges::find(rows, 15, &ReuseScroller::Cell::dataIndex);
+    ASSERT_NE(found, rows.end());
+    // The list reorders its chain of rows as it refreshes them, but keeps the rows themselves.
+    const ReuseScroller::Cell* ted = *found;
+    EXPECT_EQ(ted->node().find("name")->get<Label>()->text(), "Ted");
+    game.tapAt(TestGame::centreOf(ted->node()));
     game.run(SETTLE);
-    EXPECT_TRUE((*ted)->node().find("mark")->isShown());
+    EXPECT_TRUE(ted->node().find("mark")->isShown());
     EXPECT_EQ(preferences.avatarIndex(), 0) << "nothing is kept before the player saves";
 
     struct Case {

@@ -2,6 +2,7 @@
 #include "tests/support/game/test_game.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -38,7 +39,10 @@ protected:
         return "";
     }
 
-    fs::path mFolder = fs::path(::testing::TempDir()) / "broken-assets";
+    // The tests run side by side, each in a process of its own.
+    fs::path mFolder = fs::path(::testing::TempDir()) /
+                       fmt::format("broken-assets-{}-{}",
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
 };
 
 TEST_F(BrokenAssets, StopTheStartNamingTheFileAndTheFault) {

@@ -1,0 +1,68 @@
+#include "engine/sdl/window.h"
+#include "rules/deck.h"
+#include "table/cards/card_factory.h"
+#include "tests/support/game/test_game.h"
+
+#include <benchmark/benchmark.h>
+
+namespace rummy::testing {
+namespace {
+
+constexpr int CARDS = 40;
+constexpr float CARD_STEP = 75;
+
+/// The first scene with forty more cards laid over it in three rows, each of which moves a little every
+/// frame, as cards do while they are dealt.
+struct BusyTable {
+    BusyTable() {
+        game.run(2);
+        const CardFactory& factory = *game.node("FirstScene/hand").get<CardFactory>();
+        Deck deck;
+        deck.createDeck();
+        for (int index = 0; index < CARDS; ++index) {
+            CardObject* card =
+                factory.getCard(deck, game.engine().stage.root().children().front()->addChild("c"));
+            cards.push_back(&card->node());
+        }
+    }
+
+    void moveCards(int frame) {
+        for (std::size_t index = 0; index < cards.size(); ++index) {
+            const auto i = static_cast<float>(index);
+            const float x =
+                -600 + CARD_STEP / 2 * (i - 13 * std::floor(i / 13)) * 2 + static_cast<float>(frame % 7);
+            cards[index]->setLocalPosition({x, 200 - 180 * std::floor(i / 13)});
+        }
+    }
+
+    TestGame game;
+    std::vector<Node*> cards;
+};
+
+// Laying out the frame and listing what it draws, without the graphics device.
+void frameWithFortyCards(benchmark::State& state) {
+    BusyTable table;
+    int frame = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        table.moveCards(++frame);
+        table.game.engine().step(TestGame::FRAME);
+        benchmark::DoNotOptimize(table.game.engine().stage.draw());
+    }
+}
+BENCHMARK(frameWithFortyCards)->Unit(benchmark::kMicrosecond);
+
+// The same, drawn by OpenGL in an offscreen window, as the game presents it: without a GPU, Mesa draws.
+void drawnFrameWithFortyCards(benchmark::State& state) {
+    BusyTable table;
+    sdl::Window window(sdl::Window::Kind::Offscreen, "bench", 1280, 720);
+    int frame = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        table.moveCards(++frame);
+        table.game.engine().step(TestGame::FRAME);
+        window.present(table.game.engine().stage.draw());
+    }
+}
+BENCHMARK(drawnFrameWithFortyCards)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace rummy::testing
