@@ -31,6 +31,7 @@ children:
       - {name: jokerIcon, size: [20, 20]}
       - {name: jokerIconTop, size: [20, 20]}
       - {name: colorTint, anchor: Fill, active: false, Image: {picture: cards/tint}}
+      - {name: groupColor, active: false, Image: {}, children: [{name: groupBegin}]}
 )";
 
 Card cardOf(std::string_view text) {

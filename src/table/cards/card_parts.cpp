@@ -21,6 +21,8 @@ void CardParts::load(const Fields& fields) {
     jokerIcon = &fields.child("cardFace/jokerIcon");
     jokerIconTop = &fields.child("cardFace/jokerIconTop");
     colorTint = &fields.child("cardFace/colorTint");
+    groupColor = &fields.child<Image>("cardFace/groupColor");
+    groupBegin = &fields.child("cardFace/groupColor/groupBegin");
 }
 
 } // namespace rummy

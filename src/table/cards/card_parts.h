@@ -28,6 +28,8 @@ public:
     Node* jokerIcon = nullptr;    ///< Marks a wild card.
     Node* jokerIconTop = nullptr; ///< Marks a printed joker.
     Node* colorTint = nullptr;
+    Image* groupColor = nullptr; ///< The bar of the card's group in the hand.
+    Node* groupBegin = nullptr;  ///< Marks the first card of a group.
 };
 
 } // namespace rummy
