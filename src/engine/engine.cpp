@@ -1,13 +1,6 @@
 #include "engine/engine.h"
 
-#include "engine/toolkit/canvas_scaler.h"
-#include "engine/toolkit/clip_player.h"
-#include "engine/toolkit/image.h"
-#include "engine/toolkit/layout_groups.h"
-#include "engine/toolkit/page_view.h"
-#include "engine/toolkit/scroll_view.h"
-#include "engine/toolkit/slider.h"
-#include "engine/toolkit/text_field.h"
+#include "engine/toolkit/toolkit.h"
 
 namespace rummy {
 
@@ -16,18 +9,7 @@ Engine::Engine(const Platform& platform)
       assets(platform.assetFolder, platform.rasterizer), store(platform.storeFile, log),
       localization(assets, store), sharing(device, log), stage(platform.screen), input(stage, device),
       loader(stage, assets), scenes(stage, loader) {
-    loader.define<CanvasScaler>("CanvasScaler");
-    loader.define<ClipPlayer>("ClipPlayer");
-    loader.define<Image>("Image");
-    loader.define<Label>("Label");
-    loader.define<LayoutElement>("LayoutElement");
-    loader.define<PageView>("PageView");
-    loader.define<ScrollView>("ScrollView");
-    loader.define<Slider>("Slider");
-    loader.define<SliderInput>("SliderInput");
-    loader.define<StackLayout>("StackLayout");
-    loader.define<TableLayoutGroup>("TableLayoutGroup");
-    loader.define<TextField>("TextField", input);
+    defineToolkit(loader, input);
 }
 
 void Engine::step(float seconds) {

@@ -18,6 +18,7 @@
 #include "engine/toolkit/scroll_view.h"
 #include "engine/toolkit/slider.h"
 #include "engine/toolkit/text_field.h"
+#include "engine/toolkit/toolkit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -193,19 +194,7 @@ class SceneTest : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60;
 
-    SceneTest() {
-        loader.define<CanvasScaler>("CanvasScaler");
-        loader.define<Image>("Image");
-        loader.define<Label>("Label");
-        loader.define<LayoutElement>("LayoutElement");
-        loader.define<PageView>("PageView");
-        loader.define<ScrollView>("ScrollView");
-        loader.define<Slider>("Slider");
-        loader.define<SliderInput>("SliderInput");
-        loader.define<StackLayout>("StackLayout");
-        loader.define<TableLayoutGroup>("TableLayoutGroup");
-        loader.define<TextField>("TextField", input);
-    }
+    SceneTest() { defineToolkit(loader, input); }
 
     /// Builds a scene from its YAML and puts it on the stage.
     Node& build(const std::string& yaml) {
