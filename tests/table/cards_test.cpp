@@ -173,10 +173,11 @@ TEST(TutorialCard, APrintedJokerWinsOverEverythingElse) {
          {"cardBack", "cardFace/char_normal", "cardFace/letter_bottom_left", "cardFace/letter_top_left",
           "cardFace/jokerIcon"}},
         {"isFaceDown: true, isJoker: true, rank: '7'", false, {"cardBack"}, {"cardFace"}},
+        // The joker's pieces of an ordinary card stay as the scene drew them.
         {"isJoker: true, rank: '7'",
          true,
          {"cardFace/jokerIcon", "cardFace/char_normal", "cardFace/letter_top_left"},
-         {"cardBack", "cardFace/joker_card", "cardFace/jokerIconTop"}},
+         {"cardBack"}},
         {"rank: '7'", true, {"cardFace/char_normal"}, {"cardFace/jokerIcon"}},
     };
     EmptyTable game;

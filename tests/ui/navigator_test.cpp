@@ -58,6 +58,18 @@ protected:
     int windowsClosed = 0;
 };
 
+TEST_F(Navigator, AScreenThatHasOpenedSaysSoWhileItStillHoldsTheLock) {
+    const std::size_t before = game.logLines().size();
+    openMenu();
+    const std::vector<std::string> lines(game.logLines().begin() + static_cast<std::ptrdiff_t>(before),
+                                         game.logLines().end());
+    const std::vector<std::string> expected{"ShowScreen MainMenuScreen",
+                                            "ShowScreen MainMenuScreen tweening False", "tweening False",
+                                            "tweening True"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(hub().tweeningUI);
+}
+
 TEST_F(Navigator, StartsWithEverythingClosed) {
     for (const char* name : {"splash", "menu", "settings", "profile", "store"})
         EXPECT_FALSE(panel(name).isActive()) << name;

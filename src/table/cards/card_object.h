@@ -37,6 +37,7 @@ public:
     void onRotate();
     void onRotationCompleted();
     void onRotateComplete() const { setFaceVisible(); }
+    void onRotateAnimComplete() const {}
     void onMoveComplete() { mShared.onCardDealAnimComplete.raise(*this); }
     void onOpponentMoveComplete() { mShared.onOpponentCardComplete.raise(*this); }
 

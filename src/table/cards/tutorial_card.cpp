@@ -17,19 +17,27 @@ void TutorialCard::load(const Fields& fields) {
 
 void TutorialCard::Init() const {
     const CardParts& parts = *mParts;
-    parts.showFace(isPrintedJoker || !isFaceDown);
-    parts.jokerIcon->setActive(isJoker && !isPrintedJoker);
-    parts.jokerIconTop->setActive(isPrintedJoker);
-    parts.jokerPicture->node().setActive(isPrintedJoker);
-    for (Node* suitMark : {&parts.pip->node(), &parts.cornerSuit->node(), &parts.cornerText->node()})
-        suitMark->setActive(!isPrintedJoker);
-    if (isPrintedJoker) return;
-
+    if (isPrintedJoker) {
+        parts.showFace(true);
+        for (Node* mark :
+             {&parts.pip->node(), &parts.cornerSuit->node(), &parts.cornerText->node(), parts.jokerIcon})
+            mark->setActive(false);
+        parts.jokerIconTop->setActive(true);
+        parts.jokerPicture->node().setActive(true);
+        return;
+    }
+    if (isFaceDown) {
+        parts.showFace(false);
+        return;
+    }
+    // The rest of the face is as the scene drew it.
+    parts.showFace(true);
+    parts.jokerIcon->setActive(false);
     parts.cornerText->setColor(isRed ? RED_SUIT_COLOR : BLACK_SUIT_COLOR);
     parts.cornerText->setText(rank);
     parts.pip->setPicture(normalSprite);
     parts.cornerSuit->setPicture(smallSprite);
-    parts.topRightMark->setPicture(smallSprite);
+    parts.jokerIcon->setActive(isJoker);
 }
 
 } // namespace rummy

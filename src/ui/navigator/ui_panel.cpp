@@ -17,14 +17,15 @@ bool UIPanel::accepts(std::string_view request, std::string_view key) const {
     return !mGame.tweeningUI;
 }
 
-void UIPanel::slide(const Slide& path, Action onStart, Action onComplete) {
+void UIPanel::slide(const Slide& path, Action onStart, Action onComplete, Action beforeUnlock) {
     tweenPosition(node(), path.from, path.to, path.duration)
         .ease(path.ease)
         .onStart([this, started = std::move(onStart)] {
             if (started) started();
             mGame.tweeningUI = mHoldsLock = true;
         })
-        .onComplete([this, completed = std::move(onComplete)] {
+        .onComplete([this, completed = std::move(onComplete), ending = std::move(beforeUnlock)] {
+            if (ending) ending();
             mGame.tweeningUI = mHoldsLock = false;
             if (completed) completed();
         });

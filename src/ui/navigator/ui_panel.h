@@ -34,8 +34,9 @@ protected:
     /// Logs the request; false when it must be dropped.
     bool accepts(std::string_view request, std::string_view key) const;
 
-    /// Takes the lock on the slide's first step, after `onStart`, and frees it before `onComplete`.
-    void slide(const Slide& path, Action onStart, Action onComplete);
+    /// Takes the lock on the slide's first step, after `onStart`, and frees it at the end, after
+    /// `beforeUnlock` and before `onComplete`.
+    void slide(const Slide& path, Action onStart, Action onComplete, Action beforeUnlock = {});
     void fade(float from, float to, float duration, Ease ease);
     void deactivate(const Action& callback);
 

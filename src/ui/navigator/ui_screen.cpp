@@ -52,11 +52,13 @@ void UIScreen::slideIn(const ScreenTweenCallback& callback) {
     node().setActive(true);
 
     const auto logLock = [this] { mLog.debug("tweening {}", flagText(mGame.tweeningUI)); };
-    slide({panelEntryPos, Vec2(0), SCREENANIMATIONTIME, Ease::OutCirc}, logLock, [this, logLock, callback] {
+    const auto showBanner = [this, logLock] {
         mEvents.onBannerWanted.raise(showBannerAd);
         logLock();
-        finishOpening(callback);
-    });
+    };
+    slide(
+        {panelEntryPos, Vec2(0), SCREENANIMATIONTIME, Ease::OutCirc}, logLock,
+        [this, callback] { finishOpening(callback); }, showBanner);
 }
 
 void UIScreen::slideOut(const ScreenTweenCallback& callback) {
