@@ -92,18 +92,24 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli("Thirteen-card rummy against the computer and friends.", PROGRAM);
-    Options options;
-    options.size = fmt::format("{}x{}", DEFAULT_WIDTH, DEFAULT_HEIGHT);
-    cli.add_option("--data-dir", options.dataFolder, "Where the game keeps the player's data")
-        ->default_str("the user's data folder");
-    cli.add_option("--skin", options.skin, "The skin to play, in place of the skin set's choice")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--size", options.size, "The window's size, as WIDTHxHEIGHT")
-        ->capture_default_str()
-        ->check([](const std::string& text) { return parseSize(text) ? "" : "expected WIDTHxHEIGHT"; });
-    cli.add_flag("--verbose", options.isVerbose, "Write every log line");
-    cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, VERSION));
-    CLI11_PARSE(cli, argc, argv);
-    return run(options);
+    try {
+        CLI::App cli("Thirteen-card rummy against the computer and friends.", PROGRAM);
+        Options options;
+        options.size = fmt::format("{}x{}", DEFAULT_WIDTH, DEFAULT_HEIGHT);
+        cli.add_option("--data-dir", options.dataFolder, "Where the game keeps the player's data")
+            ->default_str("the user's data folder");
+        cli.add_option("--skin", options.skin, "The skin to play, in place of the skin set's choice")
+            ->check(CLI::NonNegativeNumber);
+        cli.add_option("--size", options.size, "The window's size, as WIDTHxHEIGHT")
+            ->capture_default_str()
+            ->check([](const std::string& text) { return parseSize(text) ? "" : "expected WIDTHxHEIGHT"; });
+        cli.add_flag("--verbose", options.isVerbose, "Write every log line");
+        cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, VERSION));
+        CLI11_PARSE(cli, argc, argv);
+        return run(options);
+    } catch (const std::exception& fault) {
+        std::fputs(fault.what(), stderr);
+        std::fputc('\n', stderr);
+        return 1;
+    }
 }

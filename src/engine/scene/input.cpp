@@ -46,6 +46,7 @@ Node* topmostAt(Node& node, const Rect& parentRect, Vec2 pointInParent) {
     const Vec2 point = fromParent->point(pointInParent);
     const Rect rect = node.placement().rect(parentRect);
     if (!node.clipsChildren() || rect.contains(point)) {
+        // Backwards: the last child is drawn on top. NOLINTNEXTLINE(modernize-loop-convert)
         for (auto child = node.children().rbegin(); child != node.children().rend(); ++child)
             if (Node* found = topmostAt(**child, rect, point)) return found;
     }
@@ -103,6 +104,8 @@ void Input::cancelPointer() {
     pointerUp(mPointer.position);
 }
 
+// It changes what the handlers hold, not what the input holds.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void Input::wheel(Vec2 position, float notches) {
     for (const Node* node = mIsDown ? nullptr : nodeAt(position); node != nullptr; node = node->parent())
         if (auto* handler = as<DragHandler>(ownHandler<DragHandler>(*node));

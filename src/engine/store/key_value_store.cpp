@@ -73,7 +73,7 @@ void KeyValueStore::set(std::string_view key, Value value) {
 bool KeyValueStore::parse(const std::string& text) {
     const auto record = nlohmann::json::parse(text, nullptr, false);
     if (!record.is_object()) return false;
-    for (const auto& [key, value] : record.items()) {
+    for (const auto& [key, value] : record.items()) { // NOLINT(readability-use-anyofallof): it fills too
         if (value.is_string())
             mValues.emplace(key, value.get<std::string>());
         else if (isInt(value))

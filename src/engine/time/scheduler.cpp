@@ -80,7 +80,7 @@ Tween& Scheduler::tween(Scope scope, float duration, std::function<void(float)> 
 }
 
 void Scheduler::advance(float seconds) {
-    // Tasks add tasks, so the list is walked by index.
+    // Tasks add tasks, so the list is walked by index. NOLINTNEXTLINE(modernize-loop-convert)
     for (std::size_t index = 0, count = mTasks.size(); index < count; ++index) {
         Task& task = *mTasks[index];
         if (!task.isWanted() || !task.advance(seconds)) mTasks[index].reset();

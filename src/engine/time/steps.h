@@ -24,7 +24,7 @@ constexpr Wait nextFrame() {
 /// arguments are plain numbers. A capturing lambda must not itself be a coroutine.
 class [[nodiscard]] Steps {
 public:
-    struct promise_type {
+    struct promise_type { // NOLINT(readability-identifier-naming): the language names it
         float mWait = 0;
         Steps* mInner = nullptr; ///< The sequence that this one is waiting for.
 
