@@ -28,15 +28,17 @@ public:
     void load(const Fields& fields) override {
         BaseController::load(fields);
         fields.read("rowsVary", mRowsVary);
+        fields.read("rowSize", mRowSize);
     }
 
 private:
     /// Rows of 100, 160 and 220 in turn, when they vary.
     float GetCellSize(int index) const override {
-        return mRowsVary ? 100.0f + 60.0f * static_cast<float>(index % 3) : 200;
+        return mRowsVary ? 100.0f + 60.0f * static_cast<float>(index % 3) : mRowSize;
     }
 
     bool mRowsVary = false;
+    float mRowSize = 200;
 };
 
 std::vector<std::string> names(int count, std::string_view prefix = "player") {
@@ -229,6 +231,14 @@ TEST(RecyclingList, AnEmptyListStillCoversTheViewWithInactiveCells) {
     std::vector<bool> active;
     for (const Cell* cell : scene.list().cells()) active.push_back(cell->node().isActive());
     EXPECT_THAT(active, Each(false));
+}
+
+TEST(RecyclingList, RowsThatTakeNoRoomStillFillTheViewWithAFewCells) {
+    ListScene scene("scrollDirection: Vertical, rowSize: 0, spacing: 0, defaultCellSize: 0");
+    scene.list().show(names(1000));
+    scene.game.run();
+    EXPECT_GT(scene.list().cells().size(), 1U);
+    EXPECT_LE(scene.list().cells().size(), 200U) << "the view of 500 is filled in steps of at least 4";
 }
 
 TEST(RecyclingList, AReloadInPlaceKeepsTheCellsAndShowsWhatChanged) {
