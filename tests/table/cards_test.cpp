@@ -229,13 +229,18 @@ CardFactory:
   mJokerTop: cards/joker_top
 )";
 
-TEST(CardFactory, DressesEachCardFromItsText) {
-    EmptyTable game;
+/// A factory on the stage that makes cards from the small template above.
+const CardFactory& makeFactory(EmptyTable& game) {
     game.engine().loader.prefab("test/card", Data::parse(CARD, "test/card"));
     Node& scene = game.engine()
                       .loader.prefab("test/factory", Data::parse(FACTORY, "test/factory"))
                       .instantiate(game.engine().stage.root());
-    const CardFactory& factory = *scene.get<CardFactory>();
+    return *scene.get<CardFactory>();
+}
+
+TEST(CardFactory, DressesEachCardFromItsText) {
+    EmptyTable game;
+    const CardFactory& factory = makeFactory(game);
     Assets& assets = game.engine().assets;
 
     struct Case {
@@ -251,7 +256,7 @@ TEST(CardFactory, DressesEachCardFromItsText) {
                              Case{"a,s, 0", "S1, 0", "A", BLACK_SUIT_COLOR, "cards/spade", nullptr},
                              Case{"10,h, 1", "H10, 1", "10", RED_SUIT_COLOR, "cards/heart", nullptr}}) {
         SCOPED_TRACE(test.text);
-        const CardObject& card = factory.makeCard(cardOf(test.text), scene);
+        const CardObject& card = factory.makeCard(cardOf(test.text), factory.node());
         const CardParts& parts = card.parts();
         EXPECT_EQ(card.node().name(), test.name);
         EXPECT_TRUE(isShown(card.node(), "cardFace"));
@@ -271,7 +276,7 @@ TEST(CardFactory, DressesEachCardFromItsText) {
         }
     }
 
-    const CardObject& joker = factory.makeCard(cardOf("0,0,0"), scene);
+    const CardObject& joker = factory.makeCard(cardOf("0,0,0"), factory.node());
     EXPECT_EQ(joker.node().name(), "N-5, 0");
     EXPECT_TRUE(joker.parts().jokerPicture->node().isActive());
     EXPECT_TRUE(joker.parts().jokerIconTop->isActive());
@@ -282,11 +287,7 @@ TEST(CardFactory, DressesEachCardFromItsText) {
 
 TEST(CardFactory, DealsTheStockUntilItRunsOut) {
     EmptyTable game;
-    game.engine().loader.prefab("test/card", Data::parse(CARD, "test/card"));
-    Node& scene = game.engine()
-                      .loader.prefab("test/factory", Data::parse(FACTORY, "test/factory"))
-                      .instantiate(game.engine().stage.root());
-    const CardFactory& factory = *scene.get<CardFactory>();
+    const CardFactory& factory = makeFactory(game);
     Deck deck;
     deck.createDeck();
     int dealt = 0;
