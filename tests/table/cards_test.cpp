@@ -290,13 +290,14 @@ TEST(CardFactory, DealsTheStockUntilItRunsOut) {
     const CardFactory& factory = makeFactory(game);
     Deck deck;
     deck.createDeck();
+    Node& table = factory.node();
     int dealt = 0;
-    while (const CardObject* card = factory.getCard(deck, scene)) {
-        EXPECT_EQ(card->node().parent(), &scene);
+    while (const CardObject* card = factory.getCard(deck, table)) {
+        EXPECT_EQ(card->node().parent(), &table);
         ++dealt;
     }
     EXPECT_EQ(dealt, 106);
-    EXPECT_EQ(factory.getCard(deck, scene), nullptr);
+    EXPECT_EQ(factory.getCard(deck, table), nullptr);
     EXPECT_EQ(deck.cardsLeft(), 0U);
 }
 
