@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/first_scene.h"
+#include "screens/boot/ui_boot_scene.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
 
@@ -10,7 +11,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
     : engine(platform), preferences(engine.store),
       game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
       ui(engine, game, options.skinIndex),
-      sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log) {
+      sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
+      profile(game, ui.skinData, preferences, sound, engine.log) {
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
     connect();
@@ -25,6 +27,7 @@ void App::start() {
 
 void App::defineComponents() {
     SceneLoader& loader = engine.loader;
+    loader.define<UIBootScene>("UIBootScene", engine.scenes);
     loader.define<CardParts>("CardParts");
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");

@@ -2,9 +2,12 @@
 
 #include "engine/engine.h"
 #include "hub/game.h"
+#include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
 #include "table/cards/card_object.h"
+#include "table/table_hud.h"
+#include "table/table_launch.h"
 #include "ui/ui_framework.h"
 
 #include <optional>
@@ -35,7 +38,10 @@ public:
     Game game;
     UIFramework ui;
     SoundManager sound;
+    PlayerProfile profile;
     SharedCardState cards;
+    TableLaunch tableLaunch;
+    TableLinks tableLinks;
 
 private:
     void defineComponents();

@@ -1,0 +1,152 @@
+#include "services/player_profile.h"
+
+#include <algorithm>
+
+namespace rummy {
+
+Currency::Currency(int initial, Event<int, int>& onUpdated, SoundManager& sound, ProfileBackend& backend,
+                   PreferenceManager& preferences, const Log& log)
+    : _totalCoins(std::max(0, initial)), mOnUpdated(onUpdated), mSound(sound), mBackend(backend),
+      mPreferences(preferences), mLog(log) {
+    mOnUpdated.raise(0, _totalCoins);
+}
+
+void Currency::AddCoins(int amount) {
+    const int old = _totalCoins;
+    _totalCoins = std::max(0, old + amount);
+    mOnUpdated.raise(old, _totalCoins);
+    mSound.PlayOneShot(AudioClips::CoinJingle);
+    mBackend.AddUserVirtualCurrency(
+        Game::CURRENCY_COINS, amount,
+        [this](bool success, int balance, const std::string& error) { logAnswer(success, balance, error); });
+    mPreferences.setCoins(_totalCoins);
+}
+
+void Currency::SubtractCoins(int amount) {
+    const int old = _totalCoins;
+    _totalCoins = std::max(0, old - amount);
+    // Taking coins sounds before the counters move; adding them, after.
+    mSound.PlayOneShot(AudioClips::CoinJingle);
+    mOnUpdated.raise(old, _totalCoins);
+    mBackend.SubtractUserVirtualCurrency(
+        Game::CURRENCY_COINS, amount,
+        [this](bool success, int balance, const std::string& error) { logAnswer(success, balance, error); });
+    mPreferences.setCoins(_totalCoins);
+}
+
+void Currency::logAnswer(bool success, int balance, const std::string& error) const {
+    if (success)
+        mLog.debug("Coins Updated. Balance : {}", balance);
+    else
+        mLog.debug("Coins Updated Failed. Balance : {}", error);
+}
+
+PlayerProfile::PlayerProfile(const Game& game, const GameSkinData& skinData, PreferenceManager& preferences,
+                             SoundManager& sound, const Log& log)
+    : mGame(game), mSkinData(skinData), mPreferences(preferences), mSound(sound), mLog(log) {
+    mLog.debug("PlayerProfile created");
+}
+
+bool PlayerProfile::isOnline() const {
+    return mSkinData.gameSkin().currentGameData().gameMode == GameMode::Online &&
+           mGame.isConnectedToInternet();
+}
+
+std::string PlayerProfile::playerName() const {
+    return isOnline() ? _playerName : mPreferences.playerName();
+}
+
+void PlayerProfile::setPlayerName(const std::string& value) {
+    if (isOnline())
+        _playerName = value;
+    else
+        mPreferences.setPlayerName(value);
+    onPlayerNameUpdatedEvent.raise(value);
+}
+
+int PlayerProfile::playerXP() const {
+    return isOnline() ? _xp : mPreferences.playerXP();
+}
+
+void PlayerProfile::setPlayerXP(int value) {
+    _xp = std::max(0, value);
+    mLog.debug("Player XP Modified : {}", _xp);
+    if (isOnline())
+        mBackend->UpdateUserData(Game::PLAYERDATA_PLAYERXP, std::to_string(_xp), true);
+    else
+        mPreferences.setPlayerXP(_xp);
+    onPlayerXPModifiedEvent.raise(_xp);
+}
+
+int PlayerProfile::played() const {
+    return isOnline() ? _played : mPreferences.played();
+}
+
+void PlayerProfile::setPlayed(int value) {
+    _played = std::max(0, value);
+    mLog.debug("Played Count Modified : {}", _played);
+    if (isOnline())
+        mBackend->UpdateUserData(Game::PLAYERDATA_PLAYED, std::to_string(_played), true);
+    else
+        mPreferences.setPlayed(_played);
+}
+
+int PlayerProfile::wins() const {
+    return isOnline() ? _wins : mPreferences.winCount();
+}
+
+void PlayerProfile::setWins(int value) {
+    _wins = std::max(0, value);
+    mLog.debug("Win Count Modified : {}", _wins);
+    // Wins gained away from the backend are kept on the device, where the getter then finds them.
+    if (!isOnline()) mPreferences.setWinCount(_wins);
+}
+
+int PlayerProfile::totalCoins() const {
+    if (isOnline() && mCurrency != nullptr) return mCurrency->totalCoins();
+    return mPreferences.coins();
+}
+
+void PlayerProfile::InitCurrency(int coins) {
+    mCurrency =
+        std::make_unique<Currency>(coins, OnPlayerCoinsUpdatedEvent, mSound, *mBackend, mPreferences, mLog);
+    mPreferences.setCoins(coins);
+}
+
+// Online but before any login of this run there is no backend balance yet: the coins on the device change,
+// as they do offline.
+void PlayerProfile::AddCoins(int amount) {
+    if (isOnline() && mCurrency != nullptr) {
+        mCurrency->AddCoins(amount);
+        return;
+    }
+    mPreferences.setCoins(mPreferences.coins() + amount);
+    mSound.PlayOneShot(AudioClips::CoinJingle);
+}
+
+void PlayerProfile::SubtractCoins(int amount) {
+    if (isOnline() && mCurrency != nullptr) {
+        mCurrency->SubtractCoins(amount);
+        return;
+    }
+    mPreferences.setCoins(mPreferences.coins() - amount);
+    mSound.PlayOneShot(AudioClips::CoinJingle);
+}
+
+void PlayerProfile::GetLocalPlayerProfileImage(const ProfileBackend::PictureCallback& callback) const {
+    if (isOnline()) {
+        mBackend->GetLocalPlayerProfileImage(callback);
+        return;
+    }
+    if (!callback) return;
+    const auto& avatars = mSkinData.gameSkin().currentGameData().guestAvatars;
+    const int index = mPreferences.avatarIndex();
+    callback(index >= 0 && index < static_cast<int>(avatars.size()) ? avatars[static_cast<std::size_t>(index)]
+                                                                    : PictureRef());
+}
+
+PlayerProfileCC PlayerProfile::GetProfileCC() const {
+    return {playerName(), playFabID, mBackend->guestAvatarIndex(), mBackend->profileURL(), totalCoins()};
+}
+
+} // namespace rummy
