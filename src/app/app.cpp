@@ -12,7 +12,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
       game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
-      profile(game, ui.skinData, preferences, sound, engine.log) {
+      profile(game, ui.skinData, preferences, sound, engine.log),
+      mTableServices{game,         tableLaunch,  tableLinks,    profile, ui.skinData,   sound,
+                     engine.store, ui.dialogBox, engine.scenes, cards,   engine.random, engine.log} {
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
     connect();
@@ -29,6 +31,8 @@ void App::defineComponents() {
     SceneLoader& loader = engine.loader;
     loader.define<UIBootScene>("UIBootScene", engine.scenes);
     loader.define<CardParts>("CardParts");
+    loader.define<GameManager>("GameManager", mTableServices);
+    loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
     loader.define<AvatarList>("AvatarList");

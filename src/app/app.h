@@ -6,6 +6,7 @@
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
 #include "table/cards/card_object.h"
+#include "table/game_manager.h"
 #include "table/table_hud.h"
 #include "table/table_launch.h"
 #include "ui/ui_framework.h"
@@ -50,6 +51,7 @@ private:
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     Lifetime mConnections;
+    TableServices mTableServices;
 };
 
 } // namespace rummy

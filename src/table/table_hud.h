@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/draw/picture.h"
 #include "rules/card.h"
 #include "rules/player.h"
@@ -83,6 +84,9 @@ public:
 struct TableLinks {
     TableHud* hud = nullptr;        ///< The heads-up display.
     TableControls* table = nullptr; ///< The table controller.
+
+    /// A seat's turn ring is full, with the seat's player id.
+    Event<int> onTimerTimeOut;
 };
 
 } // namespace rummy

@@ -1,0 +1,91 @@
+#include "table/computer_seats.h"
+
+#include "rules/computer_player.h"
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+constexpr float OFFLINE_DRAW_WAIT = 0.7f;
+constexpr float OFFLINE_SHOW_WAIT = 0.1f;
+
+} // namespace
+
+Steps ComputerSeats::playAiTurn(int playerID) {
+    GameManager& table = mTable;
+    float wait = table.randomTenths(10, 70);
+    const Player* seat = table.playerById(playerID);
+    if (seat == nullptr) co_return;
+    const ComputerPlayer computer(table.wild(), table.rulesLog());
+    const bool useful =
+        !table.mOpenPile.empty() && computer.isDiscardCardUseful(seat->mCards, table.mOpenPile.back());
+    if (table.mLaunch.mGameMode == Constants::OFFLINE) wait = OFFLINE_DRAW_WAIT;
+    co_await seconds(wait);
+    // The table may have moved on meanwhile: a show, a quit or the end of the hand.
+    seat = table.playerById(playerID);
+    if (seat == nullptr || !seat->mIsTurn || seat->mIsCardTaken || table.mShowMode) co_return;
+    if (useful && !table.mOpenPile.empty()) {
+        table.draws.addDiscardCardToPlayer(playerID);
+    } else {
+        table.draws.addDeckCard(playerID);
+    }
+    if (table.isNetworkPlay()) co_return;
+    co_await seconds(wait);
+    discardAICard(playerID);
+}
+
+void ComputerSeats::discardAICard(int playerID) {
+    mTable.start(showOrDiscardAI(playerID));
+}
+
+Steps ComputerSeats::showOrDiscardAI(int playerID) {
+    GameManager& table = mTable;
+    const float wait = table.randomTenths(10, 50);
+    co_await seconds(table.mLaunch.mGameMode == Constants::OFFLINE ? OFFLINE_SHOW_WAIT : wait);
+    const Player* seat = table.playerById(playerID);
+    if (seat == nullptr || !seat->mIsTurn || table.mShowMode) co_return;
+    const ComputerPlayer computer(table.wild(), table.rulesLog());
+    if (computer.isShowCorrect(seat->mCards)) {
+        table.declarations.declarePlayerCards(playerID);
+        table.turns.stopTimer(playerID);
+        co_return;
+    }
+    table.start(discardAI(playerID));
+    co_await seconds(0.7f);
+    table.turns.stopTimer(playerID);
+}
+
+Steps ComputerSeats::discardAI(int playerID) {
+    GameManager& table = mTable;
+    co_await seconds(0.3f);
+    Player* seat = table.playerById(playerID);
+    if (seat != nullptr && seat->mIsTurn && !table.mShowMode &&
+        seat->mCards.size() > GameManager::NUM_OF_CARDS)
+        discardAICard(*seat, getAiDiscardCard(*seat));
+    co_await seconds(0.65f);
+}
+
+// When every card of the hand is in a sequence, the rules name no card to throw: the seat throws the card
+// that it drew, which is last in its hand.
+std::optional<Card> ComputerSeats::getAiDiscardCard(const Player& player) const {
+    const ComputerPlayer computer(mTable.wild(), mTable.rulesLog());
+    std::optional<Card> card = computer.getDiscardCard(player.mCards);
+    if (!card && !player.mCards.empty()) card = player.mCards.back();
+    return card;
+}
+
+void ComputerSeats::discardAICard(Player& player, const std::optional<Card>& card) {
+    if (!card || !contains(player.mCards, *card)) return;
+    player.discardCard(*card, mTable.rulesLog());
+    mTable.draws.discardCard(*card, false);
+    if (CardObject* object = mTable.cards.find(*card)) CardNodes::setFlags(*object, false, false, true, true);
+    player.mIsCardTaken = false;
+    player.mIsTurn = false;
+    if (mTable.isNetworkPlay())
+        mTable.mPhotonMgr->onCardDrop(player.mID, *card);
+    else
+        mTable.start(mTable.turns.changeTurn(player.mID));
+}
+
+} // namespace rummy

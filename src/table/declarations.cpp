@@ -1,0 +1,251 @@
+#include "table/declarations.h"
+
+#include "rules/scoring.h"
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+constexpr float DECLARED_LABEL_SECONDS = 2.2f;
+constexpr float SHOW_FLIGHT = 0.4f;
+
+} // namespace
+
+void Declarations::onShow() {
+    GameManager& table = mTable;
+    Player& local = table.localPlayer();
+    if (table.mSelectedCards.empty()) {
+        table.startHint("You must select a card and hit show", 2.5f);
+        return;
+    }
+    if (!local.mIsTurn || !local.mIsCardTaken || local.mCards.size() <= GameManager::NUM_OF_CARDS ||
+        table.mShowMode)
+        return;
+    const Card card = table.mSelectedCards.front();
+    table.hand.deselectAll();
+    local.discardCard(card, table.rulesLog());
+    table.mClosingCard = card;
+    if (CardObject* object = table.cards.find(card)) {
+        CardNodes::setFlags(*object, false, false, false, false);
+        CardFactory::turnFaceDown(*object);
+        object->node().setParent(*table.mClosingCardPlace->parent());
+        table.cards.slide(*object, *table.mClosingCardPlace, Vec2(0), SHOW_FLIGHT);
+        table.cards.turnAndScale(*object, 0, 1, SHOW_FLIGHT);
+    }
+    table.playSound(AudioClips::CardDrop);
+    table.start(table.hand.sortAndSwapCardPositions());
+    table.hand.makeCardsDraggable(false);
+    table.turns.makeDiscardAndDeckCardsDraggable(false);
+
+    table.mShowBtn->setActive(false);
+    table.mGroupBtn->setActive(true);
+    table.mHintToast->node().setActive(false);
+    table.mSortBtn->setActive(false);
+    if (table.mDeckBG != nullptr) table.mDeckBG->setActive(false);
+    table.mShowMode = true;
+    table.services().cards.mSelectable = true;
+    table.mSelectedCards.clear();
+    table.turns.stopTimer(local.mID);
+    table.turns.startTimer(local.mID);
+    table.turns.enableDiscardBtns(false, false);
+    table.mDeckHand->setActive(false);
+}
+
+void Declarations::setShowModeForPlayer() {
+    GameManager& table = mTable;
+    if (table.localPlayer().mDeclared) return;
+    table.mShowMode = true;
+    table.mSortBtn->setActive(false);
+    table.mShowBtn->setActive(false);
+    table.mDeclareBtn->setActive(false);
+    table.mGroupBtn->setActive(true);
+    hideTableMiddle();
+    if (table.mDeckBG != nullptr) table.mDeckBG->setActive(false);
+    table.services().cards.mSelectable = true;
+    table.hand.deselectAll();
+    table.turns.enableDiscardBtns(false, false);
+    table.mDeckHand->setActive(false);
+    table.setTurnHint("Group your cards and hit declare");
+    table.hand.makeCardsDraggable(false);
+    table.turns.makeDiscardAndDeckCardsDraggable(false);
+}
+
+void Declarations::hideTableMiddle() {
+    GameManager& table = mTable;
+    for (Node* place : {table.mDeck, table.mDiscardArea, table.mJokerTarget})
+        if (place != nullptr) place->setActive(false);
+}
+
+void Declarations::onDeclare() {
+    GameManager& table = mTable;
+    Player& local = table.localPlayer();
+    if (local.mDeclared || !table.mShowMode) return;
+    table.turns.stopAllTimers();
+    table.mDeclareBtn->setActive(false);
+    table.mGroupBtn->setActive(false);
+    table.mSortBtn->setActive(false);
+    table.services().cards.mSelectable = false;
+    table.hand.deselectAll();
+    table.mGameFinished = true;
+    table.mTurnHint->node().setActive(false);
+    const bool correct = verifyShow();
+    handleLocalPlayerDeclaration(correct);
+}
+
+bool Declarations::verifyShow() {
+    Player& local = mTable.localPlayer();
+    const std::vector<Card> loose = mTable.hand.ungroupedCards();
+    if (!loose.empty()) local.mPlayerMelds.emplace_back(loose);
+    return mTable.validator().isShow(local.mPlayerMelds);
+}
+
+void Declarations::markDeclared(Player& player) {
+    player.mDeclared = true;
+    if (Node* icon = mTable.placeOf(player).mDeclareIcon) icon->setActive(true);
+}
+
+void Declarations::handleLocalPlayerDeclaration(bool isShowCorrect) {
+    GameManager& table = mTable;
+    Player& local = table.localPlayer();
+    markDeclared(local);
+    const int before = mNoOfPlayersDeclared;
+    if (isShowCorrect && before == 0) {
+        mYourShowCorrect = true;
+        table.mRoundWinner = local.mID;
+        hideTableMiddle();
+        table.start(showDeclareText(local.mID, false));
+        ++mNoOfPlayersDeclared;
+        table.turns.startAllTimers();
+        table.turns.stopTimer(local.mID);
+        table.startHint("Show Correct", 2.5f);
+        table.setTurnHint("Waiting for opponents to declare...");
+        startDeclareFakePlayerMelds(0.75f);
+        return;
+    }
+    if (isShowCorrect) {
+        table.turns.stopTimer(local.mID);
+        table.start(showDeclareText(local.mID, false));
+        table.startHint("Game draw, you lose nothing", 7);
+        ++mNoOfPlayersDeclared;
+        if (table.mLaunch.mGameMode == Constants::FAKE_MULTIPLAYER) startDeclareFakePlayerMelds(0.5f);
+        if (mNoOfPlayersDeclared >= table.mTotalPlayers) table.results.announceResults();
+        return;
+    }
+    const int points = before == 0 ? MAX_LOSING_POINTS : getLosingPoints(local, table.validator());
+    local.mRoundPoints = points;
+    local.mChips -= points;
+    table.services().profile.SubtractCoins(points);
+    table.turns.stopTimer(local.mID);
+    table.setChips();
+    if (before == 0) {
+        table.leaving.showOpponentLeftDialog("WRONG SHOW", "You declared a wrong show, you lose $80");
+        return;
+    }
+    table.start(showDeclareText(local.mID, false));
+    ++mNoOfPlayersDeclared;
+    table.startHint("You lose $" + std::to_string(points), 7);
+    if (mNoOfPlayersDeclared >= table.mTotalPlayers)
+        table.results.announceResults();
+    else
+        startDeclareFakePlayerMelds(0.5f);
+}
+
+void Declarations::declareOnTimeOut() {
+    GameManager& table = mTable;
+    Player& local = table.localPlayer();
+    if (local.mDeclared) return;
+    const bool nothingGrouped = local.mGroupedCards.empty();
+    if (!nothingGrouped) {
+        onDeclare();
+        return;
+    }
+    table.turns.stopAllTimers();
+    table.mDeclareBtn->setActive(false);
+    table.mGroupBtn->setActive(false);
+    table.mSortBtn->setActive(false);
+    table.services().cards.mSelectable = false;
+    table.hand.deselectAll();
+    table.mGameFinished = true;
+    table.mTurnHint->node().setActive(false);
+    for (const Meld& meld : local.getAllMelds(table.wild())) local.mPlayerMelds.push_back(meld);
+    const Meld loose = getUnmeldedCards(local);
+    if (!loose.mCards.empty()) local.mPlayerMelds.push_back(loose);
+    handleLocalPlayerDeclaration(table.validator().isShow(local.mPlayerMelds));
+}
+
+void Declarations::declarePlayerCards(int playerId) {
+    GameManager& table = mTable;
+    Player* seat = table.playerById(playerId);
+    if (seat == nullptr || seat->mDeclared) return;
+    if (seat->mPlayerMelds.empty()) {
+        Melds melds = seat->getAllMelds(table.wild());
+        std::erase_if(melds, [](const Meld& meld) { return meld.getCardCount() < MIN_MELD_SIZE; });
+        for (const Meld& meld : melds) seat->mPlayerMelds.push_back(meld);
+        if (countCards(seat->mPlayerMelds) <= 12) {
+            const Meld loose = getUnmeldedCards(*seat);
+            if (!loose.mCards.empty()) seat->mPlayerMelds.push_back(loose);
+        }
+        seat->mRoundPoints = getLosingPoints(*seat, table.validator());
+    }
+    markDeclared(*seat);
+    table.turns.startAllTimers();
+    ++mNoOfPlayersDeclared;
+    const bool isFirst = mNoOfPlayersDeclared == 1;
+    if (isFirst) {
+        mAIShowCorrect = true;
+        mFirstDeclared = playerId;
+        table.mRoundWinner = playerId;
+        seat->mRoundPoints = 0;
+        table.start(showDeclareText(playerId, false));
+        setShowModeForPlayer();
+        table.turns.stopTimer(playerId);
+        startDeclareFakePlayerMelds(0.7f);
+    } else {
+        table.turns.stopTimer(playerId);
+        table.start(showDeclareText(playerId, true));
+    }
+    if (mNoOfPlayersDeclared >= table.mTotalPlayers) table.results.announceResults();
+}
+
+void Declarations::startDeclareFakePlayerMelds(float delay) {
+    mTable.start(declareFakePlayerMelds(delay));
+}
+
+Steps Declarations::declareFakePlayerMelds(float delay) {
+    GameManager& table = mTable;
+    co_await seconds(delay);
+    std::vector<int> seats;
+    for (const Player& player : table.mPlayers)
+        if (player.mIsAI) seats.push_back(player.mID);
+    for (const Player& player : table.mPlayers)
+        if (player.mDropped) seats.push_back(player.mID);
+    for (const int id : seats) {
+        const Player* seat = table.playerById(id);
+        if (seat == nullptr || seat->mDeclared) continue;
+        co_await seconds(0.3f);
+        if (table.animated) co_return;
+        declarePlayerCards(id);
+    }
+}
+
+Steps Declarations::showDeclareText(int playerId, bool delay) {
+    GameManager& table = mTable;
+    if (delay) co_await seconds(table.randomTenths(1, 3));
+    const Player* seat = table.playerById(playerId);
+    if (seat == nullptr) co_return;
+    Node* label = table.placeOf(*seat).mDeclareText;
+    if (label == nullptr) co_return;
+    label->setActive(true);
+    co_await seconds(DECLARED_LABEL_SECONDS);
+    label->setActive(false);
+}
+
+void Declarations::reset() {
+    mNoOfPlayersDeclared = 0;
+    mFirstDeclared = -1;
+    mAIShowCorrect = false;
+    mYourShowCorrect = false;
+}
+
+} // namespace rummy

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/time/steps.h"
+#include "rules/meld.h"
+
+namespace rummy {
+
+class GameManager;
+struct Player;
+
+/// The show and the declarations that follow it, of the local player and of the other seats.
+class Declarations {
+public:
+    explicit Declarations(GameManager& table) : mTable(table) {}
+
+    void onShow();
+    void setShowModeForPlayer();
+    void onDeclare();
+    bool verifyShow();
+    void handleLocalPlayerDeclaration(bool isShowCorrect);
+
+    /// The local ring ran out during the show.
+    void declareOnTimeOut();
+
+    /// Declares a computer seat, or one whose player left, with the groups the finder makes of its hand.
+    void declarePlayerCards(int playerId);
+
+    /// Declares every computer seat and every seat that dropped out, 0.3 s apart, after `delay`.
+    Steps declareFakePlayerMelds(float delay);
+    void startDeclareFakePlayerMelds(float delay);
+
+    /// Shows the seat's declared label for a moment, after 0.1 or 0.2 s when `delay` is set.
+    Steps showDeclareText(int playerId, bool delay);
+
+    void reset();
+
+    int mNoOfPlayersDeclared = 0;
+    int mFirstDeclared = -1;
+    bool mAIShowCorrect = false;
+    bool mYourShowCorrect = false;
+
+private:
+    void markDeclared(Player& player);
+    void hideTableMiddle();
+    void onLastDeclaration();
+
+    GameManager& mTable;
+};
+
+} // namespace rummy

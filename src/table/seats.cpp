@@ -1,0 +1,115 @@
+#include "table/seats.h"
+
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+constexpr float OPPONENT_CARD_SCALE = 0.5f;
+constexpr float TOP_SEAT_DROP = 50;
+constexpr std::size_t LONGEST_NAME = 15;
+
+/// Names over 15 characters keep their first 14 and an ellipsis.
+std::string displayName(const std::string& name) {
+    return name.size() > LONGEST_NAME ? name.substr(0, LONGEST_NAME - 1) + "..." : name;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+void Seats::allotSeats() {
+    static constexpr std::array<std::array<Side, 4>, 3> PLACES{{
+        {Side::Bottom, Side::Top, Side::Bottom, Side::Bottom},
+        {Side::Bottom, Side::Left, Side::Right, Side::Bottom},
+        {Side::Bottom, Side::Left, Side::Top, Side::Right},
+    }};
+    const int seats = mTable.mTotalPlayers;
+    const auto& sides = PLACES.at(static_cast<std::size_t>(seats - 2));
+    mTable.mPlaceOfSeat.fill(nullptr);
+    for (int k = 0; k < seats; ++k) {
+        SeatPlace& place = mTable.mPlaces.at(static_cast<std::size_t>(sides.at(static_cast<std::size_t>(k))));
+        mTable.mPlaceOfSeat.at(static_cast<std::size_t>(k + 1)) = &place;
+        for (Player& player : mTable.mPlayers)
+            if (player.mSeatID == k + 1) place.mTimer->mId = player.mID;
+        place.mProfile->setActive(false);
+        if (place.leftTexture != nullptr) place.leftTexture->setActive(false);
+        if (place.mPlayerLeftText != nullptr) place.mPlayerLeftText->setActive(false);
+        if (place.mDeclareIcon != nullptr) place.mDeclareIcon->setActive(false);
+        if (place.mDeclareText != nullptr) place.mDeclareText->setActive(false);
+        place.mTimer->stop();
+        place.mGlow->setActive(false);
+    }
+    for (SeatPlace& place : mTable.mPlaces) {
+        const bool isUsed = std::find(mTable.mPlaceOfSeat.begin(), mTable.mPlaceOfSeat.end(), &place) !=
+                            mTable.mPlaceOfSeat.end();
+        if (isUsed || place.side == Side::Bottom) continue;
+        place.mSeatPosition->setActive(false);
+        mTable.log().debug("Set active false of playerTransform: {}", place.mSeatPosition->name());
+    }
+}
+
+void Seats::flyToSeat(CardObject& card, const Player& player, float duration) {
+    SeatPlace& place = mTable.placeOf(player);
+    const Vec2 to(0, place.side == Side::Top ? -TOP_SEAT_DROP : 0);
+    const float degrees = place.side == Side::Left ? -90.0f : place.side == Side::Right ? 90.0f : 0.0f;
+    Ref<CardObject> ref(&card);
+    mTable.cards.slide(card, *place.mSeatPosition, to, duration).onComplete([ref] {
+        if (CardObject* arrived = ref.get()) {
+            arrived->node().setActive(false);
+            CardFactory::turnFaceDown(*arrived);
+            arrived->onOpponentMoveComplete();
+        }
+    });
+    mTable.cards.turnAndScale(card, degrees, OPPONENT_CARD_SCALE, duration);
+}
+
+void Seats::setAllProfiles() {
+    Player& local = mTable.localPlayer();
+    mTable.services().profile.GetLocalPlayerProfileImage([this, id = local.mID](const PictureRef& picture) {
+        Player* seat = mTable.playerById(id);
+        if (seat == nullptr || !picture) return;
+        SeatPlace& place = mTable.placeOf(*seat);
+        if (place.mPicture != nullptr) place.mPicture->setPicture(picture);
+        place.mProfile->setActive(true);
+    });
+    updateLocalPlayerInfo();
+    for (Player& player : mTable.mPlayers)
+        if (!mTable.isLocal(player)) updatePlayerInfo(player.mID, player.mName, player.mProfPicId);
+}
+
+void Seats::updatePlayerInfo(int playerID, const std::string& name, int picID) {
+    Player* player = mTable.playerById(playerID);
+    if (player == nullptr) return;
+    const std::string shown = displayName(name);
+    mTable.log().debug(" picID: {}, resName: {}", picID, shown);
+    SeatPlace& place = mTable.placeOf(*player);
+    player->mName = name;
+    if (place.mPlayerNameText != nullptr) place.mPlayerNameText->setText(upper(shown));
+    player->mProfPicId = picID;
+    setPlayerPic(*player, picID);
+    place.mProfile->setActive(true);
+}
+
+void Seats::updateLocalPlayerInfo() {
+    Player& local = mTable.localPlayer();
+    SeatPlace& place = mTable.placeOf(local);
+    const std::string name = local.mName.empty() ? "YOU" : upper(displayName(local.mName));
+    if (place.mPlayerNameText != nullptr) place.mPlayerNameText->setText(name);
+    if (mTable.mLocalScore != nullptr) mTable.mLocalScore->setText("$ " + std::to_string(local.mChips));
+    place.mProfile->setActive(true);
+}
+
+void Seats::setPlayerPic(const Player& player, int picID) {
+    SeatPlace& place = mTable.placeOf(player);
+    if (place.mPicture == nullptr) return;
+    const auto& avatars = mTable.services().skinData.gameSkin().currentGameData().guestAvatars;
+    if (avatars.empty()) return;
+    place.mPicture->setPicture(avatars.at(static_cast<std::size_t>(picID) % avatars.size()));
+}
+
+} // namespace rummy
