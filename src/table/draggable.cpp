@@ -77,12 +77,16 @@ void Draggable::onDrag(const Pointer& pointer) {
     if (mKind != Kind::Stock) movePlaceholder(pointer.position);
 }
 
+// The gap is where the finger is among the other cards as they lie now.
 int Draggable::gapAt(Vec2 point) const {
-    const Vec2 local = mTable.mPlayerTarget->fromWorld(point);
-    const float first = mTable.hand.slot(0).x;
-    const int others = static_cast<int>(mTable.localPlayer().mCards.size()) - (mKind == Kind::Hand ? 1 : 0);
-    const auto gap = static_cast<int>(std::floor((local.x - first) / GameManager::CARD_DISTANCE + 0.5f));
-    return std::clamp(gap, 0, std::max(others, 0));
+    int gap = 0;
+    for (const Card& card : mTable.localPlayer().mCards) {
+        if (card == mCard.card()) continue;
+        if (const CardObject* other = mTable.cards.find(card);
+            other != nullptr && other->node().worldPosition().x < point.x)
+            ++gap;
+    }
+    return gap;
 }
 
 void Draggable::movePlaceholder(Vec2 point) {

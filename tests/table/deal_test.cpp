@@ -49,3 +49,67 @@ TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+Node& nodeOf(GameManager& table, const Card& card) {
+    return table.cards.find(card)->node();
+}
+
+TEST(Hand, TapsAloneDrawSelectAndDiscard) {
+    TestGame game;
+    GameManager& table = openTable(game, 2);
+    game.run(6);
+    Player& local = table.localPlayer();
+    ASSERT_TRUE(local.mIsTurn);
+    const Card drawn = *table.mTopCard;
+    game.tapAt(TestGame::centreOf(nodeOf(table, drawn)));
+    EXPECT_EQ(local.mCards.size(), 14U);
+    EXPECT_TRUE(contains(local.mCards, drawn));
+    game.run(1);
+    // A second tap on the stock draws nothing more.
+    game.tapAt(TestGame::centreOf(nodeOf(table, *table.mTopCard)));
+    EXPECT_EQ(local.mCards.size(), 14U);
+
+    const Card thrown = local.mCards.front();
+    game.tapAt(TestGame::centreOf(nodeOf(table, thrown)) + Vec2(-20, 0));
+    EXPECT_EQ(table.mSelectedCards, std::vector<Card>{thrown});
+    game.run(0.6f);
+    game.tap("discardButton");
+    game.run(0.2f);
+    EXPECT_EQ(local.mCards.size(), 13U);
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
+    EXPECT_FALSE(local.mIsTurn);
+    game.run(3);
+    EXPECT_TRUE(local.mIsTurn) << "the computer seat plays and hands back";
+    EXPECT_EQ(table.mPlayers[1].mCards.size(), 13U);
+}
+
+TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
+    TestGame game;
+    GameManager& table = openTable(game, 2);
+    game.run(6);
+    Player& local = table.localPlayer();
+    const Card moved = local.mCards.front();
+    const Vec2 gap = (TestGame::centreOf(nodeOf(table, local.mCards[3])) +
+                      TestGame::centreOf(nodeOf(table, local.mCards[4]))) /
+                     2.0f;
+    game.drag(TestGame::centreOf(nodeOf(table, moved)) + Vec2(-20, 0), gap);
+    game.run(1);
+    EXPECT_EQ(local.mCards[3], moved) << "between the fourth and the fifth card";
+    EXPECT_EQ(local.mCards.size(), 13U);
+
+    const Card drawn = *table.mTopCard;
+    game.drag(TestGame::centreOf(nodeOf(table, drawn)), TestGame::centreOf(nodeOf(table, local.mCards[6])));
+    game.run(1);
+    EXPECT_TRUE(contains(local.mCards, drawn));
+    const Card thrown = local.mCards[2];
+    game.drag(TestGame::centreOf(nodeOf(table, thrown)) + Vec2(-20, 0), Vec2(640, 500));
+    game.run(1);
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
+    EXPECT_EQ(local.mCards.size(), 13U);
+}
+
+} // namespace
+} // namespace rummy::testing
