@@ -1,16 +1,9 @@
-#include "tests/support/game/test_game.h"
+#include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace rummy::testing {
 namespace {
-
-GameManager& openTable(TestGame& game, int seats) {
-    game.app().tableLaunch = TableLaunch{Constants::OFFLINE, seats, ""};
-    game.engine().scenes.replace("GameScene4P");
-    game.run();
-    return dynamic_cast<GameManager&>(*game.app().tableLinks.table);
-}
 
 TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     TestGame game;
@@ -52,10 +45,6 @@ TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
 
 namespace rummy::testing {
 namespace {
-
-Node& nodeOf(GameManager& table, const Card& card) {
-    return table.cards.find(card)->node();
-}
 
 TEST(Hand, TapsAloneDrawSelectAndDiscard) {
     TestGame game;
