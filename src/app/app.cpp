@@ -1,7 +1,7 @@
 #include "app/app.h"
 
-#include "app/first_scene.h"
 #include "screens/boot/ui_boot_scene.h"
+#include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
 
@@ -12,7 +12,18 @@ App::App(const Platform& platform, const LaunchOptions& options)
       game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
-      profile(game, ui.skinData, preferences, sound, engine.log),
+      profile(game, ui.skinData, preferences, sound, engine.log), mTitle{.skinData = ui.skinData,
+                                                                         .preferences = preferences,
+                                                                         .profile = profile,
+                                                                         .sound = sound,
+                                                                         .tableLaunch = tableLaunch,
+                                                                         .scenes = engine.scenes,
+                                                                         .localization = engine.localization,
+                                                                         .store = engine.store,
+                                                                         .sharing = engine.sharing,
+                                                                         .login = titleLogin,
+                                                                         .quit = mQuit,
+                                                                         .version = std::string(VERSION)},
       mTableServices{game,         tableLaunch,  tableLinks,    profile, ui.skinData,   sound,
                      engine.store, ui.dialogBox, engine.scenes, cards,   engine.random, engine.log} {
     preferences.SetupGamePreferenceOnFirstLaunch();
@@ -37,8 +48,8 @@ void App::defineComponents() {
     loader.define<TutorialCard>("TutorialCard");
     loader.define<AvatarList>("AvatarList");
     loader.define<AvatarRow>("AvatarRow");
-    loader.define<FirstScene>("FirstScene", ui.navigation, ui.skinData, preferences, sound, cards,
-                              engine.sharing, engine.localization, engine.store, mQuit);
+    loader.define<UIGuestAvatar>("UIGuestAvatar");
+    loader.define<IntroScreenUIController>("IntroScreenUIController", ui.navigation, mTitle);
 }
 
 void App::connect() {

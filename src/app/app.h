@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "hub/game.h"
+#include "screens/title/title_services.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
@@ -26,7 +27,8 @@ struct LaunchOptions {
 class App {
 public:
     /// The scene that the game opens with.
-    static constexpr std::string_view FIRST_SCENE = "FirstScene";
+    static constexpr std::string_view FIRST_SCENE = "BootScene";
+    static constexpr std::string_view VERSION = "0.1.0";
 
     /// Throws `AssetError` when an asset or a skin is broken or missing.
     App(const Platform& platform, const LaunchOptions& options);
@@ -43,6 +45,7 @@ public:
     SharedCardState cards;
     TableLaunch tableLaunch;
     TableLinks tableLinks;
+    TitleLogin titleLogin;
 
 private:
     void defineComponents();
@@ -50,6 +53,7 @@ private:
 
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
+    const TitleServices mTitle;
     Lifetime mConnections;
     TableServices mTableServices;
 };

@@ -20,7 +20,6 @@ using namespace rummy;
 
 constexpr const char* PROGRAM = "rummy";
 constexpr const char* TITLE = "Rummy";
-constexpr const char* VERSION = "0.1.0";
 constexpr int DEFAULT_WIDTH = 1280;
 constexpr int DEFAULT_HEIGHT = 720;
 constexpr const char* STORE_FILE = "preferences.json";
@@ -104,7 +103,7 @@ int main(int argc, char** argv) {
             ->capture_default_str()
             ->check([](const std::string& text) { return parseSize(text) ? "" : "expected WIDTHxHEIGHT"; });
         cli.add_flag("--verbose", options.isVerbose, "Write every log line");
-        cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, VERSION));
+        cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, App::VERSION));
         CLI11_PARSE(cli, argc, argv);
         return run(options);
     } catch (const std::exception& fault) {

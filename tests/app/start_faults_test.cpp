@@ -52,8 +52,8 @@ TEST_F(BrokenAssets, StopTheStartNamingTheFileAndTheFault) {
         std::string fault;
     };
     const std::vector<Case> cases{
-        {"scenes/FirstScene.yaml", [this] { fs::remove(mFolder / "scenes/FirstScene.yaml"); },
-         "scenes/FirstScene.yaml"},
+        {"scenes/BootScene.yaml", [this] { fs::remove(mFolder / "scenes/BootScene.yaml"); },
+         "scenes/BootScene.yaml"},
         {"art/cards/face.png", [this] { cut("art/cards/face.png"); }, "art/cards/face.png"},
         {"skins/skins.yaml", [this] { write("skins/skins.yaml", "skins: [online, \n"); }, "skins/skins.yaml"},
         {"sounds/music/lounge.ogg", [this] { cut("sounds/music/lounge.ogg"); }, "sounds/music/lounge.ogg"},

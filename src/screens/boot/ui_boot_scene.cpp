@@ -10,7 +10,8 @@ void UIBootScene::load(const Fields& fields) {
     fields.read("loadDelay", loadDelay);
 }
 
-void UIBootScene::onCreate() {
+// A delayed call needs a running component, which it is from its start on.
+void UIBootScene::onStart() {
     ExtensionUtils::InvokeDelayed(
         this, [this] { mScenes.replace(Game::INTROSCENENAME); }, loadDelay);
 }

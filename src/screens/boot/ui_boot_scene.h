@@ -12,7 +12,7 @@ public:
     void load(const Fields& fields) override;
 
 private:
-    void onCreate() override;
+    void onStart() override;
 
     Scenes& mScenes;
     float loadDelay = 0.5f; ///< Seconds.

@@ -1,0 +1,107 @@
+#include "screens/title/intro_screen_ui_controller.h"
+
+#include "engine/scene/fields.h"
+
+namespace rummy {
+
+namespace {
+
+/// How long the overlay stands before the question to quit.
+constexpr float QUIT_WAIT = 1;
+
+} // namespace
+
+IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& context,
+                                                 const TitleServices& services)
+    : UIController(owner, context), mServices(services), mLogin(*this, mServices), mMenu(*this, mServices),
+      mTables(*this, mServices), mSettings(*this, mServices), mProfile(*this, mServices) {
+    expose("ShowGuestLoginWindow", [this] { mLogin.ShowGuestLoginWindow(); });
+    expose("SubmitUserName", [this] { mLogin.SubmitUserName(); });
+    expose("playOffline", [this] { mTables.playOffline(); });
+    expose("playOnline", [this] { mTables.playOnline(); });
+    expose("playPrivateTable", [this] { mTables.playPrivateTable(); });
+    expose("onCreateTable", [this] { mTables.onCreateTable(); });
+    expose("onJoinTable", [this] { mTables.onJoinTable(); });
+    expose("onJoinRoomSubmit", [this] { mTables.onJoinRoomSubmit(); });
+    expose("onPlayersChosen", [this](int players) { mTables.onPlayersChosen(players); });
+    expose("ShowGameRulesWindow", [this] { mMenu.ShowGameRulesWindow(); });
+    expose("ShowHowToPlayWindow", [this] { mMenu.ShowHowToPlayWindow(); });
+    expose("ShowSettings", [this] { ShowScreen(UIState::SettingsScreen); });
+    expose("CloseSettings", [this] { ShowScreen(UIState::MainMenuScreen); });
+    expose("ToggleMusic", [this] { mSettings.ToggleMusic(); });
+    expose("ToggleEffects", [this] { mSettings.ToggleEffects(); });
+    expose("Share", [this] { mSettings.Share(); });
+    expose("OpenProfile", [this] { mProfile.OpenProfile(); });
+    expose("SaveProfile", [this] { mProfile.SaveProfile(); });
+    mProfile.onAvatarSaved = [this] { mMenu.showProfileImage(); };
+}
+
+void IntroScreenUIController::load(const Fields& fields) {
+    UIController::load(fields);
+    fields.read("splashScreenDisplayDuration", splashScreenDisplayDuration);
+    versionLabel = &fields.component<Label>("versionLabel");
+    mLogin.load(fields);
+    mMenu.load(fields);
+    mTables.load(fields);
+    mSettings.load(fields);
+    mProfile.load(fields);
+}
+
+void IntroScreenUIController::alert(LKeys title, LKeys body) const {
+    dialogBox().Show(game().GetLocTxt(title), game().GetLocTxt(body), game().GetLocTxt(LKeys::OK), {});
+}
+
+// Each load of the title is a launch, so a return from a table counts again.
+void IntroScreenUIController::onCreate() {
+    mServices.preferences.setLaunchCount(mServices.preferences.launchCount() + 1);
+}
+
+void IntroScreenUIController::onEnable() {
+    UIController::onEnable();
+    const Scope scope = whileRunning();
+    mMenu.subscribe(scope);
+    mLogin.subscribe(scope);
+    mTables.subscribe(scope);
+}
+
+void IntroScreenUIController::InitApp() {
+    UIController::InitApp();
+    versionLabel->setText("V " + mServices.version);
+    mSettings.start();
+    mProfile.start();
+    mLogin.start();
+}
+
+void IntroScreenUIController::HandleBack() {
+    if (game().tweeningUI || dialogBox().showingLoadingScreen()) return;
+    if (dialogBox().showingDialog()) {
+        dialogBox().CloseDialogWithCancelCallback();
+        return;
+    }
+    const UIState state = game().uiState();
+    if (state == UIState::SplashScreen) return;
+    if (IsAnyWindowOpen()) {
+        HideAllWindows(false);
+        return;
+    }
+    if (state > UIState::MainMenuScreen)
+        ShowScreen(static_cast<UIState>(static_cast<int>(state) - 1));
+    else
+        start(askToQuit());
+}
+
+Steps IntroScreenUIController::askToQuit() {
+    dialogBox().ShowLoadingScreen(game().GetLocTxt(LKeys::PLEASEWAIT));
+    co_await seconds(QUIT_WAIT);
+    dialogBox().HideLoadingScreen();
+    const Action quit = mServices.quit;
+    dialogBox().Show(
+        game().GetLocTxt(LKeys::QUIT), game().GetLocTxt(LKeys::QUITCONFIRMATION),
+        game().GetLocTxt(LKeys::QUIT), game().GetLocTxt(LKeys::CANCEL),
+        [quit](bool response, bool /*didCancel*/) {
+            if (response) quit();
+        },
+        true, true, false);
+}
+
+} // namespace rummy

@@ -1,0 +1,149 @@
+#include "screens/title/main_menu.h"
+
+#include "engine/scene/fields.h"
+#include "hub/extension_utils.h"
+#include "screens/title/intro_screen_ui_controller.h"
+#include "screens/title/login_road.h"
+
+#include <cmath>
+
+namespace rummy {
+
+namespace {
+
+// The tiles' clips take turns, a pass at a time.
+constexpr float FIRST_PASS = 0.5f;
+constexpr float PASS_PERIOD = 6;
+constexpr float CLIP_GAP = 2;
+
+constexpr float COIN_COUNT_DELAY = 0.1f;
+constexpr float COIN_COUNT_TIME = 1;
+
+constexpr float LEVEL_DELAY = 0.5f;
+constexpr float LEVEL_RISE_TIME = 1;
+constexpr float LEVEL_DROP_TIME = 0.1f;
+
+} // namespace
+
+std::string MainMenu::ShortName(std::string_view name) {
+    return ExtensionUtils::Truncate(LoginRoad::GuestName(name), NAME_LENGTH);
+}
+
+MainMenu::MainMenu(IntroScreenUIController& ui, const TitleServices& services)
+    : mUI(ui), mServices(services) {}
+
+void MainMenu::load(const Fields& fields) {
+    mainMenuProfileNameLabel = &fields.component<Label>("mainMenuProfileNameLabel");
+    mainMenuCoinsLabel = &fields.component<Label>("mainMenuCoinsLabel");
+    mainMenuProfileImage = &fields.component<Image>("mainMenuProfileImage");
+    mainMenuProfileLevelSlider = &fields.component<Slider>("mainMenuProfileLevelSlider");
+    mainMenuProfileLevelLabel = &fields.component<Label>("mainMenuProfileLevelLabel");
+    playerProfileButton = &fields.node("playerProfileButton");
+    chipsAnimation = fields.optionalComponent<ClipPlayer>("chipsAnimation");
+    offlineAnimation = &fields.component<ClipPlayer>("offlineAnimation");
+    multiPlayerAnimation = &fields.component<ClipPlayer>("multiPlayerAnimation");
+    privateTableAnimation = &fields.component<ClipPlayer>("privateTableAnimation");
+}
+
+void MainMenu::subscribe(const Scope& scope) {
+    PlayerProfile& profile = mServices.profile;
+    profile.onPlayerXPModifiedEvent.subscribe(scope, [this](int xp) { OnPlayerXPModified(xp); });
+    profile.onPlayerNameUpdatedEvent.subscribe(
+        scope, [this](const std::string& name) { OnPlayerNameUpdated(name); });
+    const auto coins = [this](int prevBalance, int curBalance) {
+        OnPlayerCoinsUpdated(prevBalance, curBalance);
+    };
+    profile.OnPlayerCoinsUpdatedEvent.subscribe(scope, coins);
+    mServices.preferences.OnPlayerOfflineCoinsUpdatedEvent.subscribe(scope, coins);
+    if (chipsAnimation != nullptr)
+        chipsAnimation->onStopped.subscribe(scope, [this] { chipsAnimation->node().setActive(false); });
+}
+
+void MainMenu::ContinueToMainMenu() {
+    mUI.dialogBox().HideLoadingScreen();
+    mUI.ShowScreen(UIState::MainMenuScreen);
+    playerProfileButton->setActive(mUI.isOnlineSkin());
+    showProfileImage();
+    mUI.start(showProfileImageNextFrame());
+    // One repetition for the scene, however often the menu is entered.
+    mUI.scheduler().repeat(mPasses.restart(), FIRST_PASS, PASS_PERIOD, [this] { playMenuAnimations(); });
+    mainMenuProfileNameLabel->setText(ShortName(mServices.profile.playerName()));
+    OnPlayerXPModified(mServices.profile.playerXP());
+    mainMenuCoinsLabel->setText(std::to_string(mServices.profile.totalCoins()));
+}
+
+void MainMenu::ShowGameRulesWindow() {
+    mUI.ShowWindow(WindowType::GameRulesWindow);
+}
+
+void MainMenu::ShowHowToPlayWindow() {
+    mUI.ShowWindow(WindowType::HowToPlayWindow);
+}
+
+// The stock picture first, which a backend's own picture may replace.
+void MainMenu::showProfileImage() {
+    const std::vector<PictureRef>& avatars = mUI.gameData().guestAvatars;
+    const int index = mServices.preferences.avatarIndex();
+    if (index >= 0 && std::cmp_less(index, avatars.size()))
+        mainMenuProfileImage->setPicture(avatars[static_cast<std::size_t>(index)]);
+}
+
+Steps MainMenu::showProfileImageNextFrame() {
+    co_await nextFrame();
+    Image* image = mainMenuProfileImage;
+    mServices.profile.GetLocalPlayerProfileImage([image](const PictureRef& picture) {
+        if (picture) image->setPicture(picture);
+    });
+}
+
+void MainMenu::playMenuAnimations() {
+    mUI.start(menuAnimationPass());
+}
+
+Steps MainMenu::menuAnimationPass() {
+    if (mUI.game().uiState() != UIState::MainMenuScreen) co_return;
+    multiPlayerAnimation->play("online_multiplayer_loop");
+    co_await seconds(CLIP_GAP);
+    privateTableAnimation->play("play_with_friends_loop");
+    co_await seconds(CLIP_GAP);
+    offlineAnimation->play("vs_computer_loop");
+    co_await seconds(CLIP_GAP);
+}
+
+void MainMenu::OnPlayerNameUpdated(const std::string& name) {
+    mainMenuProfileNameLabel->setText(ShortName(name));
+}
+
+void MainMenu::OnPlayerCoinsUpdated(int prevBalance, int curBalance) {
+    Label& label = *mainMenuCoinsLabel;
+    mUI.scheduler()
+        .tween(mCoinCount.restart(), static_cast<float>(prevBalance), static_cast<float>(curBalance),
+               COIN_COUNT_TIME,
+               [&label](float value) { label.setText(std::to_string(static_cast<int>(std::trunc(value)))); })
+        .ease(Ease::OutCubic)
+        .delay(COIN_COUNT_DELAY)
+        .within(mUI.whileRunning());
+    if (chipsAnimation == nullptr || !chipsAnimation->clip() || prevBalance == curBalance ||
+        chipsAnimation->isPlaying())
+        return;
+    chipsAnimation->node().setActive(true);
+    chipsAnimation->play(curBalance > prevBalance ? "com_coin_add" : "com_coin_deduct");
+}
+
+void MainMenu::OnPlayerXPModified(int /*xp*/) {
+    mUI.game().GetPlayerLevel([this](int level, float normalizedXP, bool didLevelup) {
+        mUI.log().debug("OnPlayerXPModified curLevel {} {} {}", level, normalizedXP, didLevelup);
+        mainMenuProfileLevelLabel->setText(std::to_string(level));
+        Slider& bar = *mainMenuProfileLevelSlider;
+        const float from = bar.value();
+        mUI.scheduler()
+            .tween(mLevelMove.restart(), from, normalizedXP,
+                   normalizedXP < from ? LEVEL_DROP_TIME : LEVEL_RISE_TIME,
+                   [&bar](float value) { bar.setValue(value); })
+            .ease(Ease::InCubic)
+            .delay(LEVEL_DELAY)
+            .within(mUI.whileRunning());
+    });
+}
+
+} // namespace rummy

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/time/steps.h"
+#include "engine/toolkit/clip_player.h"
+#include "engine/toolkit/image.h"
+#include "engine/toolkit/label.h"
+#include "engine/toolkit/slider.h"
+#include "screens/title/title_services.h"
+
+#include <string>
+#include <string_view>
+
+namespace rummy {
+
+class IntroScreenUIController;
+
+/// The hub of the title: the player's chip with name, picture and level, the coins, and the three tiles
+/// whose clips take turns to play.
+class MainMenu {
+public:
+    /// The most of a name's first word that the chip shows.
+    static constexpr std::size_t NAME_LENGTH = 8;
+
+    /// The first word of the name, cut to `NAME_LENGTH` characters.
+    static std::string ShortName(std::string_view name);
+
+    MainMenu(IntroScreenUIController& ui, const TitleServices& services);
+
+    void load(const Fields& fields);
+    void subscribe(const Scope& scope);
+
+    void ContinueToMainMenu();
+    void ShowGameRulesWindow();
+    void ShowHowToPlayWindow();
+
+    /// The picture of the chosen avatar, as the chip shows it.
+    void showProfileImage();
+
+private:
+    Steps showProfileImageNextFrame();
+    void playMenuAnimations();
+    Steps menuAnimationPass();
+    void OnPlayerNameUpdated(const std::string& name);
+    void OnPlayerCoinsUpdated(int prevBalance, int curBalance);
+    void OnPlayerXPModified(int xp);
+
+    IntroScreenUIController& mUI;
+    const TitleServices& mServices;
+    Label* mainMenuProfileNameLabel = nullptr;
+    Label* mainMenuCoinsLabel = nullptr;
+    Image* mainMenuProfileImage = nullptr;
+    Slider* mainMenuProfileLevelSlider = nullptr;
+    Label* mainMenuProfileLevelLabel = nullptr;
+    Node* playerProfileButton = nullptr;
+    ClipPlayer* chipsAnimation = nullptr;
+    ClipPlayer* offlineAnimation = nullptr;
+    ClipPlayer* multiPlayerAnimation = nullptr;
+    ClipPlayer* privateTableAnimation = nullptr;
+    Lifetime mPasses;
+    Lifetime mCoinCount;
+    Lifetime mLevelMove;
+};
+
+} // namespace rummy

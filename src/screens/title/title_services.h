@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/platform/sharing.h"
+#include "engine/scene/scenes.h"
+#include "engine/store/key_value_store.h"
+#include "engine/text/localization.h"
+#include "screens/title/title_login.h"
+#include "services/player_profile.h"
+#include "services/preference_manager.h"
+#include "services/sound_manager.h"
+#include "table/table_launch.h"
+#include "ui/skins/game_skins.h"
+
+#include <string>
+
+namespace rummy {
+
+/// What the title scene is handed for the run.
+struct TitleServices {
+    const GameSkinData& skinData;
+    PreferenceManager& preferences;
+    PlayerProfile& profile;
+    SoundManager& sound;
+    TableLaunch& tableLaunch;
+    Scenes& scenes;
+    Localization& localization;
+    KeyValueStore& store;
+    Sharing& sharing;
+    TitleLogin& login;
+    Action quit;
+    std::string version; ///< Of the application, as the splash shows it.
+};
+
+} // namespace rummy
