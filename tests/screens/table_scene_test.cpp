@@ -92,12 +92,14 @@ public:
         const CardFactory& factory = *factoryNode.get<CardFactory>();
         constexpr std::array HAND{"3,c, 0", "4,c, 0", "5,c, 0",  "k,c, 0", "7,d, 0", "8,d, 0", "9,d, 1",
                                   "q,d, 0", "2,s, 0", "10,s, 0", "j,s, 1", "6,h, 0", "k,h, 0", "a,h, 1"};
+        // The nines are wild, as the cut joker says.
         for (std::size_t i = 0; i < HAND.size(); ++i) {
-            Node& card = factory.makeCard(*Card::parse(HAND[i]), part("hand")).node();
-            card.setAnchors({0, 0.5f}, {0, 0.5f});
-            card.setAnchoredPosition({60 + 75 * static_cast<float>(i), 0});
+            const CardObject& card = factory.makeCard(*Card::parse(HAND[i]), part("hand"));
+            card.node().setAnchors({0, 0.5f}, {0, 0.5f});
+            card.node().setAnchoredPosition({60 + 75 * static_cast<float>(i), 0});
+            if (std::string_view(HAND[i]).starts_with("9,")) card.showJokerIcon();
         }
-        factory.makeCard(*Card::parse("9,c, 1"), part("table/jokerTarget"));
+        factory.makeCard(*Card::parse("9,c, 1"), part("table/jokerTarget")).showJokerIcon();
         factory.makeCard(*Card::parse("j,h, 0"), part("table/discardArea"));
         CardFactory::turnFaceDown(factory.makeCard(*Card::parse("5,s, 1"), part("table/deck")));
         part("localProfile/timer").setActive(true);
@@ -187,6 +189,7 @@ TEST(TableScene, KeepsSeatsButtonsAndLabelsApartAndOnTheScreenInEveryLanguage) {
                 table.engine().localization.setLanguage(*parseEnum<Language>(language));
                 table.part("sortButton").setActive(true);
                 table.part("showButton").setActive(true);
+                table.part("progressDialog").setActive(true);
                 table.run(1);
                 EXPECT_EQ(clippedLabels(table.part("")), std::vector<std::string>{})
                     << where << " " << language;
@@ -208,6 +211,22 @@ TEST(TableScene, SavesAPictureOfADealtTableInEachSkin) {
             table.savePng(file);
             EXPECT_GT(std::filesystem::file_size(file), 100'000U) << file;
         }
+    }
+    // Everything that the game shows at one time or another, with a coin in flight and a group's bar.
+    for (const int skin : {0, 1}) {
+        Table table({.skin = skin});
+        table.deal();
+        table.showAll();
+        Node& coin = table.engine().loader.prefab("table/coin_flight").instantiate(table.part(""));
+        coin.setAnchoredPosition({-420, 40});
+        Node& bar = table.engine().loader.prefab("table/group_bar").instantiate(table.part("hand"));
+        bar.setAnchors({0, 0.5f}, {0, 0.5f});
+        bar.setPivot({0, 0.5f});
+        bar.setSizeDelta({75 * 2 + 82, 15});
+        bar.setAnchoredPosition({-5, -100});
+        bar.get<Image>()->setColor(Color::ofBytes(15, 125, 0));
+        table.run();
+        table.savePng(folder / fmt::format("table-everything-{}.png", skin));
     }
 }
 
