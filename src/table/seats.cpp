@@ -98,8 +98,9 @@ void Seats::updatePlayerInfo(int playerID, const std::string& name, int picID) {
 void Seats::updateLocalPlayerInfo() {
     Player& local = mTable.localPlayer();
     SeatPlace& place = mTable.placeOf(local);
-    const std::string name = local.mName.empty() ? "YOU" : upper(displayName(local.mName));
-    if (place.mPlayerNameText != nullptr) place.mPlayerNameText->setText(name);
+    // Without a name of its own the label keeps its translated "YOU".
+    if (place.mPlayerNameText != nullptr && !local.mName.empty())
+        place.mPlayerNameText->setText(upper(displayName(local.mName)));
     if (mTable.mLocalScore != nullptr) mTable.mLocalScore->setText("$ " + std::to_string(local.mChips));
     place.mProfile->setActive(true);
 }
