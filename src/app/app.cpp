@@ -2,6 +2,9 @@
 
 #include "app/first_scene.h"
 #include "screens/boot/ui_boot_scene.h"
+#include "screens/hud/game_scene_ui_controller.h"
+#include "screens/hud/result_screen.h"
+#include "screens/hud/ui_game_over_panel.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
 
@@ -35,6 +38,11 @@ void App::defineComponents() {
     loader.define<AvatarRow>("AvatarRow");
     loader.define<FirstScene>("FirstScene", ui.navigation, ui.skinData, preferences, sound, cards,
                               engine.sharing, engine.localization, engine.store, mQuit);
+    loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
+                                         engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
+                                         tableLaunch);
+    loader.define<ResultScreen>("ResultScreen", profile, cards, engine.log);
+    loader.define<UIGameOverPanel>("UIGameOverPanel");
 }
 
 void App::connect() {
