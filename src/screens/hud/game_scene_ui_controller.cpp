@@ -33,8 +33,8 @@ GameSceneUIController::GameSceneUIController(Node& owner, const Context& context
                                              KeyValueStore& store, Event<bool>& onApplicationPause,
                                              Scenes& scenes, TableLinks& tableLinks,
                                              const TableLaunch& tableLaunch)
-    : UIController(owner, context),
-      mLinks{profile, preferences, sound, store, onApplicationPause, scenes, tableLinks, tableLaunch} {
+    : UIController(owner, context), mLinks{profile, preferences, sound,      store, onApplicationPause,
+                                           scenes,  tableLinks,  tableLaunch} {
     expose("TogglePauseScreen", [this] { TogglePauseScreen(); });
     expose("QuitGame", [this] { QuitGame(); });
     expose("ToggleMusic", [this] { ToggleMusic(); });
@@ -80,7 +80,9 @@ void GameSceneUIController::InitApp() {
 void GameSceneUIController::onEnable() {
     UIController::onEnable();
     const Scope running = whileRunning();
-    const auto count = [this](int prevBalance, int curBalance) { OnPlayerCoinsUpdated(prevBalance, curBalance); };
+    const auto count = [this](int prevBalance, int curBalance) {
+        OnPlayerCoinsUpdated(prevBalance, curBalance);
+    };
     mLinks.profile.OnPlayerCoinsUpdatedEvent.subscribe(running, count);
     mLinks.preferences.OnPlayerOfflineCoinsUpdatedEvent.subscribe(running, count);
 }
@@ -117,7 +119,9 @@ void GameSceneUIController::OnPlayerCoinsUpdated(int prevBalance, int curBalance
     scheduler()
         .tween(mCoinCount.restart(), static_cast<float>(prevBalance), static_cast<float>(curBalance),
                COIN_COUNT_TIME,
-               [this](float coins) { gamePlayScreenCoinsLabel->setText(std::to_string(static_cast<int>(coins))); })
+               [this](float coins) {
+                   gamePlayScreenCoinsLabel->setText(std::to_string(static_cast<int>(coins)));
+               })
         .ease(Ease::OutCubic)
         .delay(COIN_COUNT_DELAY);
 }
@@ -276,9 +280,7 @@ void GameSceneUIController::StartNewGame() {
         table()->resetUIForNextGame();
         table()->launchOfflineGame();
         break;
-    case Constants::FAKE_MULTIPLAYER:
-        table()->startRematch();
-        break;
+    case Constants::FAKE_MULTIPLAYER: table()->startRematch(); break;
     default:
         // The master re-seats the room; the others wait for its start.
         log().debug("isMasterClient: {}", flagText(table()->isMasterClient()));

@@ -113,10 +113,10 @@ private:
     bool mStopCountdown = false;
     const std::string timerText = "<color=\"white\"> NEW GAME BEGINS IN </color>";
 
-    Lifetime mBackPress;   ///< The pending "processBackButton".
-    Lifetime mCoinCount;   ///< The counter's count to the latest balance.
-    Lifetime mCountdown;   ///< The countdown to the next hand.
-    Lifetime mQuitting;    ///< The delayed steps of leaving the table.
+    Lifetime mBackPress; ///< The pending "processBackButton".
+    Lifetime mCoinCount; ///< The counter's count to the latest balance.
+    Lifetime mCountdown; ///< The countdown to the next hand.
+    Lifetime mQuitting;  ///< The delayed steps of leaving the table.
 };
 
 } // namespace rummy
