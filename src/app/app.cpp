@@ -1,6 +1,9 @@
 #include "app/app.h"
 
 #include "screens/boot/ui_boot_scene.h"
+#include "screens/hud/game_scene_ui_controller.h"
+#include "screens/hud/result_screen.h"
+#include "screens/hud/ui_game_over_panel.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
@@ -50,6 +53,11 @@ void App::defineComponents() {
     loader.define<AvatarRow>("AvatarRow");
     loader.define<UIGuestAvatar>("UIGuestAvatar");
     loader.define<IntroScreenUIController>("IntroScreenUIController", ui.navigation, mTitle);
+    loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
+                                         engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
+                                         tableLaunch);
+    loader.define<ResultScreen>("ResultScreen", profile, cards, engine.log);
+    loader.define<UIGameOverPanel>("UIGameOverPanel");
 }
 
 void App::connect() {
