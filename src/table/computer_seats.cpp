@@ -47,6 +47,7 @@ Steps ComputerSeats::showOrDiscardAI(int playerID) {
     if (seat == nullptr || !seat->mIsTurn || table.mShowMode) co_return;
     const ComputerPlayer computer(table.wild(), table.rulesLog());
     if (computer.isShowCorrect(seat->mCards)) {
+        closeForShow(*table.playerById(playerID), computer);
         table.declarations.declarePlayerCards(playerID);
         table.turns.stopTimer(playerID);
         co_return;
@@ -54,6 +55,23 @@ Steps ComputerSeats::showOrDiscardAI(int playerID) {
     table.start(discardAI(playerID));
     co_await seconds(0.7f);
     table.turns.stopTimer(playerID);
+}
+
+// A show is thirteen cards: the seat lays the one that its show can spare face down on the pile, as the
+// local player does, rather than declaring all fourteen.
+void ComputerSeats::closeForShow(Player& seat, const ComputerPlayer& computer) {
+    if (seat.mCards.size() <= GameManager::NUM_OF_CARDS) return;
+    for (auto card = seat.mCards.rbegin(); card != seat.mCards.rend(); ++card) {
+        Cards rest = seat.mCards;
+        rest.erase(std::find(rest.begin(), rest.end(), *card));
+        if (!computer.isShowCorrect(rest)) continue;
+        const Card closed = *card;
+        seat.discardCard(closed, mTable.rulesLog());
+        mTable.mOpenPile.push_back(closed);
+        if (CardObject* object = mTable.cards.find(closed)) CardFactory::turnFaceDown(*object);
+        mTable.draws.closeCard(closed);
+        return;
+    }
 }
 
 Steps ComputerSeats::discardAI(int playerID) {

@@ -7,6 +7,7 @@
 
 namespace rummy {
 
+class ComputerPlayer;
 class GameManager;
 struct Player;
 
@@ -23,6 +24,8 @@ public:
     void discardAICard(Player& player, const std::optional<Card>& card);
 
 private:
+    void closeForShow(Player& seat, const ComputerPlayer& computer);
+
     GameManager& mTable;
 };
 

@@ -147,7 +147,7 @@ std::int64_t GameManager::getPlayerChips() {
 
 void GameManager::launchOfflineGame() {
     mCardsDeck.createDeck();
-    for (Node* node : {mDeckBG, mDeck, mDiscardArea, mJokerTarget})
+    for (Node* node : {mDeckBG, mDeck, mDiscardArea, mJokerTarget, mPlayerTarget})
         if (node != nullptr) node->setActive(true);
     [[maybe_unused]] const bool isShuffled = mCardsDeck.updateDeck(getShuffledCardIndices());
     createPlayers();

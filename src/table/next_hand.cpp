@@ -26,7 +26,8 @@ void NextHand::resetUIForNextGame() {
 
 void NextHand::showTableMiddle() {
     GameManager& table = mTable;
-    for (Node* node : {table.mDeckBG, table.mDeck, table.mDiscardArea, table.mJokerTarget})
+    for (Node* node :
+         {table.mDeckBG, table.mDeck, table.mDiscardArea, table.mJokerTarget, table.mPlayerTarget})
         if (node != nullptr) node->setActive(true);
 }
 

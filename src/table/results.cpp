@@ -74,6 +74,8 @@ void Results::declareResults() {
     if (screen != nullptr && screen->isShowing()) return;
     if (hud != nullptr) hud->showGameOverScreen();
     for (const Player& seat : table.mPlayers) table.placeOf(seat).mProfile->setActive(false);
+    // The result table shows every hand; the table's own cards would only show through it.
+    table.mPlayerTarget->setActive(false);
     table.mGameFinished = true;
     if (screen == nullptr) {
         table.log().debug("mResultScreen is null");

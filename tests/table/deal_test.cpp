@@ -36,7 +36,13 @@ TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
     }
     EXPECT_TRUE(table.animated);
     game.run(8);
-    EXPECT_TRUE(game.hasLogged("mResultScreen is null"));
+    ResultTable* results = game.app().tableLinks.hud->resultScreen();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isShowing());
+    int losses = 0;
+    for (const Player& player : table.mPlayers)
+        if (player.mID != table.mRoundWinner) losses += player.mRoundPoints;
+    EXPECT_EQ(table.mRoundWinnings, losses);
     game.savePng("/tmp/table-end.png");
 }
 
@@ -98,6 +104,29 @@ TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
     game.run(1);
     EXPECT_EQ(table.mOpenPile.back(), thrown);
     EXPECT_EQ(local.mCards.size(), 13U);
+}
+
+} // namespace
+} // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Hand, OpponentsNeverShowTheFacesOfTheirCards) {
+    TestGame game;
+    GameManager& table = openTable(game, 4);
+    for (int step = 0; step < 60 * 200; ++step) {
+        game.run();
+        for (std::size_t seat = 1; seat < table.mPlayers.size(); ++seat)
+            for (const Card& card : table.mPlayers[seat].mCards) {
+                const CardObject* object = table.cards.find(card);
+                ASSERT_NE(object, nullptr);
+                if (table.mShowMode) continue;
+                ASSERT_FALSE(object->node().isShown() && object->parts().cardFace->isActive())
+                    << card.toString() << " of seat " << seat << " at frame " << step;
+            }
+        if (table.mShowMode) break;
+    }
 }
 
 } // namespace

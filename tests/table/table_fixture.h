@@ -15,6 +15,7 @@ inline GameManager& openTable(TestGame& game, int seats, std::string_view local 
                               std::string_view top = "") {
     game.app().tableLaunch = TableLaunch{Constants::OFFLINE, seats, ""};
     game.engine().scenes.replace("GameScene4P");
+    game.engine().scenes.addOnTop("GameSceneHUD");
     game.run();
     auto& table = dynamic_cast<GameManager&>(*game.app().tableLinks.table);
     if (local.empty()) return table;
