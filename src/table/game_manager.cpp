@@ -1,6 +1,7 @@
 #include "table/game_manager.h"
 
 #include "engine/scene/fields.h"
+#include "engine/scene/tweens.h"
 #include "engine/time/scheduler.h"
 #include "table/draggable.h"
 
@@ -17,6 +18,8 @@ constexpr std::int64_t BONUS_BELOW = 80;
 constexpr std::int64_t BONUS = 5000;
 constexpr int BOT_IDENTITIES = 3;
 constexpr float HINT_FADE_STEP = 0.05f;
+constexpr float POINTER_BOB = 12;
+constexpr float POINTER_BOB_SECONDS = 0.45f;
 
 std::string upper(std::string_view text) {
     std::string result(text);
@@ -103,6 +106,14 @@ void GameManager::onCreate() {
         scope, [this](CardObject& card) { deal.onCardDealComplete(card); });
     mServices.links.onTimerTimeOut.subscribe(scope, [this](int playerID) { turns.onTimedOut(playerID); });
     scheduler().everyFrame(scope, [this](float seconds) { mClock += seconds; });
+    // The pointers over the stock and the pile bob, so that a new player sees where to draw from.
+    for (Node* pointer : {mDeckHand, mDiscardHand}) {
+        if (pointer == nullptr) continue;
+        const Vec2 rest = pointer->anchoredPosition();
+        tweenPosition(*pointer, rest, rest + Vec2(0, POINTER_BOB), POINTER_BOB_SECONDS)
+            .ease(Ease::InOutSine)
+            .loop(Loop::PingPong);
+    }
 }
 
 void GameManager::onDestroy() {

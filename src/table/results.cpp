@@ -40,7 +40,6 @@ Steps Results::animateWinnings() {
         if (winner == nullptr || seat.mID == winner->mID || seat.mRoundPoints <= 0) continue;
         flyCoin(seat, *winner, seat.mRoundPoints);
     }
-    if (winner != nullptr) table.playSound(AudioClips::coinSlide);
     co_await seconds(PAUSE_AFTER_COINS);
     declareResults();
 }
