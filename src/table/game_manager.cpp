@@ -2,6 +2,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/tweens.h"
+#include "engine/text/unicode.h"
 #include "engine/time/scheduler.h"
 #include "table/draggable.h"
 
@@ -21,18 +22,12 @@ constexpr float HINT_FADE_STEP = 0.05f;
 constexpr float POINTER_BOB = 12;
 constexpr float POINTER_BOB_SECONDS = 0.45f;
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 } // namespace
 
 GameManager::GameManager(Node& owner, const TableServices& services)
     : Component(owner), mLaunch(services.launch), cards(*this), seats(*this), deal(*this), turns(*this),
       hand(*this), draws(*this), computers(*this), declarations(*this), results(*this), leaving(*this),
-      nextHand(*this), mServices(services), mRandomGen(services.random()) {
+      nextHand(*this), onlineLaunch(*this), mServices(services), mRandomGen(services.random()) {
     expose("onDeal", [this] { deal.onDeal(); });
     expose("onSort", [this] { hand.onSort(); });
     expose("onGroup", [this] { hand.onGroup(); });
@@ -141,6 +136,8 @@ void GameManager::init() {
     mHintToast->node().setActive(false);
     mTurnHint->node().setActive(false);
     if (mLaunch.mGameMode == Constants::OFFLINE) launchOfflineGame();
+    if (mLaunch.mGameMode == Constants::MULTIPLAYER) onlineLaunch.launchMultiplayerGame();
+    if (mLaunch.mGameMode == Constants::PRIVATE_TABLE) onlineLaunch.launchPrivateTableGame();
 }
 
 std::int64_t GameManager::getPlayerChips() {
@@ -186,11 +183,11 @@ void GameManager::createPlayers() {
             player.mChips = getPlayerChips();
         } else if (mLaunch.mGameMode == Constants::FAKE_MULTIPLAYER && index - 1 < mFakePlayers.size()) {
             const Player& identity = mFakePlayers.at(index - 1);
-            player.mName = upper(identity.mName);
+            player.mName = unicode::toUpper(identity.mName);
             player.mProfPicId = identity.mProfPicId;
             player.mChips = identity.mChips;
         } else {
-            player.mName = upper(playerNames.at(index));
+            player.mName = unicode::toUpper(playerNames.at(index));
             player.mProfPicId = picIDs.at(index);
         }
         mPlayers.push_back(player);

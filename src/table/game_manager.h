@@ -17,6 +17,7 @@
 #include "table/leaving.h"
 #include "table/local_hand.h"
 #include "table/next_hand.h"
+#include "table/online_launch.h"
 #include "table/results.h"
 #include "table/seat_place.h"
 #include "table/seats.h"
@@ -211,6 +212,7 @@ public:
     Results results;
     Leaving leaving;
     NextHand nextHand;
+    OnlineLaunch onlineLaunch;
 
 private:
     void onCreate() override;

@@ -67,12 +67,15 @@ void NextHand::hideResultScreen() {
     }
 }
 
+// With nobody else in a room, the next hand is a new one against the computer players.
 void NextHand::startRematch() {
     GameManager& table = mTable;
+    table.log().debug("startRematch: {}", table.mLaunch.mStartingLineup);
     hideResultScreen();
     table.mTotalPlayers = table.mLaunch.mStartingLineup;
     resetUIForNextGame();
-    table.launchOfflineGame();
+    table.services().game.onClearChatEvent.raise();
+    table.onlineLaunch.startFakeMultiPlayerGame();
 }
 
 void NextHand::sendRematchRequest() {

@@ -1,5 +1,6 @@
 #include "table/seats.h"
 
+#include "engine/text/unicode.h"
 #include "table/game_manager.h"
 
 namespace rummy {
@@ -13,11 +14,6 @@ constexpr std::size_t LONGEST_NAME = 15;
 /// Names over 15 characters keep their first 14 and an ellipsis.
 std::string displayName(const std::string& name) {
     return name.size() > LONGEST_NAME ? name.substr(0, LONGEST_NAME - 1) + "..." : name;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -89,7 +85,7 @@ void Seats::updatePlayerInfo(int playerID, const std::string& name, int picID) {
     mTable.log().debug(" picID: {}, resName: {}", picID, shown);
     SeatPlace& place = mTable.placeOf(*player);
     player->mName = name;
-    if (place.mPlayerNameText != nullptr) place.mPlayerNameText->setText(upper(shown));
+    if (place.mPlayerNameText != nullptr) place.mPlayerNameText->setText(unicode::toUpper(shown));
     player->mProfPicId = picID;
     setPlayerPic(*player, picID);
     place.mProfile->setActive(true);
@@ -100,7 +96,7 @@ void Seats::updateLocalPlayerInfo() {
     SeatPlace& place = mTable.placeOf(local);
     // Without a name of its own the label keeps its translated "YOU".
     if (place.mPlayerNameText != nullptr && !local.mName.empty())
-        place.mPlayerNameText->setText(upper(displayName(local.mName)));
+        place.mPlayerNameText->setText(unicode::toUpper(displayName(local.mName)));
     if (mTable.mLocalScore != nullptr) mTable.mLocalScore->setText("$ " + std::to_string(local.mChips));
     place.mProfile->setActive(true);
 }

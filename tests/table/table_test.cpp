@@ -1,3 +1,4 @@
+#include "engine/text/unicode.h"
 #include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,39 @@ TEST(Table, PlayAgainDealsAFreshHandAndTheCoinsOutliveTheRun) {
 
     TestGame later({.stored = game.store.contents});
     EXPECT_EQ(later.app().profile.totalCoins(), coins);
+}
+
+} // namespace
+} // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Table, ARandomTableThatNobodyJoinsSeatsComputerPlayers) {
+    TestGame game;
+    game.app().tableLaunch = TableLaunch{Constants::MULTIPLAYER, 3, ""};
+    game.engine().scenes.replace("GameScene4P");
+    game.engine().scenes.addOnTop("GameSceneHUD");
+    game.run();
+    auto& table = dynamic_cast<GameManager&>(*game.app().tableLinks.table);
+    EXPECT_TRUE(game.node("progressDialog").isActive());
+    game.run(OnlineLaunch::PLAYER_WAIT + 5);
+    EXPECT_EQ(game.app().tableLaunch.mGameMode, Constants::FAKE_MULTIPLAYER);
+    EXPECT_FALSE(game.node("progressDialog").isActive());
+    ASSERT_EQ(table.mPlayers.size(), 3U);
+    for (std::size_t seat = 1; seat < 3; ++seat) {
+        EXPECT_EQ(table.mPlayers[seat].mName, unicode::toUpper(table.mFakePlayers[seat - 1].mName));
+        EXPECT_EQ(table.mPlayers[seat].mCards.size(), 13U);
+    }
+}
+
+TEST(Table, APrivateTableWithoutARoomTellsThePlayerAndLeaves) {
+    TestGame game;
+    game.app().tableLaunch = TableLaunch{Constants::PRIVATE_TABLE, 2, ""};
+    game.engine().scenes.replace("GameScene4P");
+    game.engine().scenes.addOnTop("GameSceneHUD");
+    game.run(2);
+    EXPECT_TRUE(game.app().ui.dialogBox.showingDialog());
 }
 
 } // namespace
