@@ -69,6 +69,11 @@ TEST(Show, AWrongFirstDeclarationCostsEightyAndLeavesTheTable) {
     s.game.run(0.2f);
     EXPECT_EQ(s.game.app().profile.totalCoins(), coins - 80);
     EXPECT_EQ(s.table.localPlayer().mRoundPoints, 80);
+    EXPECT_TRUE(s.game.app().ui.dialogBox.showingDialog());
+    s.game.run(1);
+    s.game.tap("dialogBox/okButton");
+    s.game.run(2);
+    EXPECT_NE(s.game.find("IntroScene"), nullptr) << "the wrong show leaves the table";
 }
 
 TEST(Show, GroupingNeedsThreeCardsAndRegroupingDissolvesTheOldGroup) {
