@@ -13,8 +13,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
       profile(game, ui.skinData, preferences, sound, engine.log),
-      mTableServices{game,         tableLaunch,  tableLinks,    profile, ui.skinData,   sound,
-                     engine.store, ui.dialogBox, engine.scenes, cards,   engine.random, engine.log} {
+      mTableServices{game,          tableLaunch,  tableLinks,   profile,       ui.skinData,
+                     sound,         engine.store, ui.dialogBox, engine.scenes, cards,
+                     engine.random, engine.log,   FIRST_SCENE} {
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
     connect();

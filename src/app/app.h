@@ -25,7 +25,7 @@ struct LaunchOptions {
 /// can run side by side, each on its own platform.
 class App {
 public:
-    /// The scene that the game opens with.
+    /// The scene that the game opens with, and that a table returns to.
     static constexpr std::string_view FIRST_SCENE = "FirstScene";
 
     /// Throws `AssetError` when an asset or a skin is broken or missing.

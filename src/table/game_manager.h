@@ -47,6 +47,7 @@ struct TableServices {
     SharedCardState& cards;
     Random& random;
     const Log& log;
+    std::string_view titleScene; ///< Where the player goes on leaving the table.
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,

@@ -44,7 +44,7 @@ void Leaving::showOpponentLeftDialog(const std::string& title, const std::string
 }
 
 void Leaving::loadTitleScene() {
-    mTable.services().scenes.replace(Game::INTROSCENENAME);
+    mTable.services().scenes.replace(mTable.services().titleScene);
 }
 
 } // namespace rummy
