@@ -455,6 +455,7 @@ void Simulation::handEnded(const std::string& how) {
     if (const GameManager* table = this->table(); table != nullptr && !table->mPlayers.empty())
         mChipsAtLastEnd = table->mPlayers.front().mChips;
     mGame.app().engine.log.debug("sim: hand {} ended: {}", mReport.hands, how);
+    if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
 }
 
 void Simulation::quitTable(GameManager& table) {
@@ -467,6 +468,12 @@ void Simulation::quitTable(GameManager& table) {
 
 void Simulation::decide() {
     if (mGame.app().ui.dialogBox.showingDialog()) {
+        // Only a wrong first show opens a dialog at an offline table, and it ends the table.
+        GameManager* table = this->table();
+        if (table != nullptr && table == mHand.table && !table->mPlayers.empty() && mHand.isSeen) {
+            handEnded("wrong show");
+            mHand.table = nullptr;
+        }
         think();
         if (Node* ok = findShown(mGame.engine().stage.root(), "okButton")) tap(*ok);
         return;
@@ -512,6 +519,7 @@ void Simulation::decide() {
         if (mHand.coinsFlown != points)
             violation(
                 fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
+        if (winner != nullptr && table->isLocal(*winner)) ++mReport.localWins;
         handEnded("results");
         if (mReport.hands >= mOptions.hands) return;
         think();
@@ -788,6 +796,7 @@ std::vector<Cards> Simulation::wrongGroups(const Cards& hand) {
 std::string Report::json() const {
     nlohmann::json out;
     out["hands"] = hands;
+    out["local_wins"] = localWins;
     out["stuck"] = stuck;
     out["violations"] = violations;
     out["virtual_seconds"] = std::round(virtualSeconds * 10) / 10;

@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace rummy {
+class App;
+}
 
 namespace rummy::sim {
 
@@ -17,11 +22,15 @@ struct Options {
     bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too.
     std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
     int maxViolations = 20;                       ///< The run stops after this many.
+
+    /// Called as each hand ends, with the count of hands ended so far: for measurements over a long run.
+    std::function<void(int hands, App& app)> onHandEnded;
 };
 
 /// How the run went.
 struct Report {
     int hands = 0;
+    int localWins = 0; ///< Hands that the sim's own player won.
     int stuck = 0;
     int violations = 0;
     double virtualSeconds = 0;
