@@ -19,7 +19,7 @@ void groupCards(TestGame& game, GameManager& table, std::string_view cards) {
 }
 
 struct Shown {
-    TestGame game;
+    TestGame game{{.skin = 1, .stored = returningPlayer()}};
     GameManager& table = openTable(game, 4, WINNER, "2c1", "8d0", "qh1");
 };
 
@@ -90,6 +90,25 @@ TEST(Show, GroupingNeedsThreeCardsAndRegroupingDissolvesTheOldGroup) {
     EXPECT_EQ(local.mPlayerMelds.size(), 1U);
     EXPECT_EQ(local.mGroupedCards.size(), 3U);
     EXPECT_EQ(table.hand.groupId(readCard("as0")), -1) << "the rest of the old group is loose again";
+}
+
+} // namespace
+} // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Show, AfterAWrongShowTheTitleOpensItsMenu) {
+    Shown s;
+    showTheQueen(s);
+    groupCards(s.game, s.table, "as0 2s0 3s0 4s0 5h0 6h0 7h0 9c0 9d0 9h0");
+    s.game.run(0.4f);
+    s.game.tap("declareButton");
+    s.game.run(1.5f);
+    s.game.tap("dialogBox/okButton");
+    s.game.run(6);
+    EXPECT_EQ(s.game.app().game.uiState(), UIState::MainMenuScreen);
+    EXPECT_FALSE(s.game.app().game.tweeningUI);
 }
 
 } // namespace

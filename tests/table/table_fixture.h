@@ -57,6 +57,15 @@ inline GameManager& openTable(TestGame& game, int seats, std::string_view local 
     return table;
 }
 
+/// The store of an offline player who has been here before, so that the title goes straight to its menu.
+inline std::optional<std::string> returningPlayer() {
+    TestGame first({.skin = 1});
+    first.app().preferences.setPlayerName("Meera");
+    first.app().preferences.setLoggedIn(true);
+    first.engine().store.flush();
+    return first.store.contents;
+}
+
 inline Node& nodeOf(GameManager& table, const Card& card) {
     return table.cards.find(card)->node();
 }

@@ -188,3 +188,22 @@ TEST(Table, APrivateTableWithoutARoomTellsThePlayerAndLeaves) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Table, QuittingFromThePauseScreenGoesBackToTheMenu) {
+    TestGame game({.skin = 1, .stored = returningPlayer()});
+    openTable(game, 3);
+    game.run(4);
+    for (const std::string_view button : {"pauseButton", "quitButton", "yesButton"}) {
+        game.run(0.8f);
+        game.tap(button);
+    }
+    game.run(6);
+    EXPECT_EQ(game.app().tableLinks.table, nullptr);
+    EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
+}
+
+} // namespace
+} // namespace rummy::testing

@@ -1,0 +1,161 @@
+#include "engine/sdl/window.h"
+#include "tests/support/game/test_game.h"
+#include "tools/sim/sim.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+// Every allocation of the process is counted, so that a long run can show whether anything piles up.
+namespace {
+std::atomic<long long> liveAllocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    ++liveAllocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    if (memory != nullptr) --liveAllocations;
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+    operator delete(memory);
+}
+
+namespace rummy::testing {
+namespace {
+
+/// A four-seat table in the middle of a hand: dealt, the turn rings and glows running, the computers
+/// playing once the local ring runs out. It is opened afresh before the hand can end.
+struct MidHand {
+    static constexpr int FRAMES_PER_TABLE = 40 * 60;
+
+    MidHand() { open(); }
+
+    void open() {
+        game.app().tableLaunch = TableLaunch{Constants::OFFLINE, 4, ""};
+        game.engine().scenes.replace("GameScene4P");
+        game.run(8);
+        frames = 0;
+    }
+
+    /// True when the table had to be opened again.
+    bool step() {
+        game.engine().step(TestGame::FRAME);
+        return ++frames >= FRAMES_PER_TABLE;
+    }
+
+    TestGame game;
+    int frames = 0;
+};
+
+// Our own work for one frame: the step of the table, the layout and the draw list; nothing is rasterised.
+void tableFrameMidHand(benchmark::State& state) {
+    MidHand table;
+    for ([[maybe_unused]] auto iteration : state) {
+        if (table.step()) {
+            state.PauseTiming();
+            table.open();
+            state.ResumeTiming();
+        }
+        table.game.engine().stage.invalidate();
+        benchmark::DoNotOptimize(table.game.engine().stage.draw());
+    }
+}
+BENCHMARK(tableFrameMidHand)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn by OpenGL offscreen, as the game presents it.
+void drawnTableFrame(benchmark::State& state) {
+    MidHand table;
+    sdl::Window window(sdl::Window::Kind::Offscreen, "bench", 1280, 720);
+    for ([[maybe_unused]] auto iteration : state) {
+        if (table.step()) {
+            state.PauseTiming();
+            table.open();
+            state.ResumeTiming();
+        }
+        table.game.engine().stage.invalidate();
+        window.present(table.game.engine().stage.draw());
+    }
+}
+BENCHMARK(drawnTableFrame)->Unit(benchmark::kMillisecond);
+
+// What SDL alone takes for the background and forty cards, through the same renderer: the floor under the
+// frame above.
+void bareSdlFrame(benchmark::State& state) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    const std::filesystem::path art = builtAssets() / "art";
+    SDL_Texture* background = IMG_LoadTexture(renderer, (art / "offline/background.png").c_str());
+    if (background == nullptr) background = IMG_LoadTexture(renderer, (art / "common/rounded.png").c_str());
+    SDL_Texture* face = IMG_LoadTexture(renderer, (art / "cards/face.png").c_str());
+    if (renderer == nullptr || face == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    int frame = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        ++frame;
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, background, nullptr, nullptr);
+        for (int card = 0; card < 40; ++card) {
+            const SDL_Rect place{40 + (card % 13) * 75 + frame % 7, 60 + (card / 13) * 190, 130, 180};
+            SDL_RenderCopy(renderer, face, nullptr, &place);
+        }
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyTexture(face);
+    SDL_DestroyTexture(background);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+}
+BENCHMARK(bareSdlFrame)->Unit(benchmark::kMillisecond);
+
+long long residentKilobytes() {
+    std::ifstream status("/proc/self/statm");
+    long long pages = 0;
+    long long resident = 0;
+    status >> pages >> resident;
+    return resident * 4;
+}
+
+std::size_t nodesOnStage(App& app) {
+    std::size_t count = 0;
+    app.engine.stage.root().visit([&count](const Node&) { ++count; });
+    return count;
+}
+
+// Nothing may pile up from hand to hand: nodes on the stage, live allocations and resident memory are read
+// at the end of the 10th hand and of the 500th.
+void handsDoNotGrow(benchmark::State& state) {
+    for ([[maybe_unused]] auto iteration : state) {
+        sim::Options options;
+        options.seats = 4;
+        options.hands = 500;
+        options.seed = 5;
+        options.onHandEnded = [&state](int hands, App& app) {
+            if (hands != 10 && hands != 500) return;
+            const std::string at = std::to_string(hands);
+            state.counters["nodes@" + at] = static_cast<double>(nodesOnStage(app));
+            state.counters["allocs@" + at] = static_cast<double>(liveAllocations.load());
+            state.counters["rssKB@" + at] = static_cast<double>(residentKilobytes());
+        };
+        const sim::Report report = sim::run(options);
+        if (!report.isClean()) state.SkipWithError("the simulation found a fault");
+    }
+}
+BENCHMARK(handsDoNotGrow)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace rummy::testing

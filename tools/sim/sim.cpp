@@ -1,0 +1,907 @@
+#include "tools/sim/sim.h"
+
+#include "rules/computer_player.h"
+#include "rules/scoring.h"
+#include "tests/support/game/test_game.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <set>
+
+namespace rummy::sim {
+
+namespace {
+
+using testing::TestGame;
+
+constexpr float FRAME = TestGame::FRAME;
+constexpr int OFFLINE_SKIN = 1;
+constexpr std::array<std::string_view, 3> SEAT_BUTTONS{"twoPlayers", "threePlayers", "fourPlayers"};
+constexpr double STUCK_SECONDS = 150;
+constexpr int CARDS = 106;
+
+/// The reaction of a player who is in no hurry, in seconds.
+constexpr float THINK_FROM = 0.25f;
+constexpr float THINK_TO = 0.8f;
+
+/// What the faults do, and how often: per hand, per turn or per decision of the player.
+struct FaultRates {
+    double wrongShowPerHand = 0.08;
+    double quitPerHand = 0.04;
+    double timeOutPerTurn = 0.06;
+    double doubleTapPerTurn = 0.15;
+    double tapInFlightPerDiscard = 0.2;
+    double dragInDealPerHand = 0.3;
+    double strayPerDecision = 0.004;
+    double backPerDecision = 0.002;
+    double pausePerDecision = 0.002;
+    double wrongDeclarePerShow = 0.2;
+};
+
+std::vector<Card> everyCard() {
+    Deck deck;
+    deck.createDeck();
+    std::vector<Card> all;
+    for (const std::string& text : deck.cardTexts())
+        if (const std::optional<Card> card = Card::parse(text)) all.push_back(*card);
+    return all;
+}
+
+bool isBelow(const Node* hit, const Node& node) {
+    for (; hit != nullptr; hit = hit->parent())
+        if (hit == &node) return true;
+    return false;
+}
+
+Node* findShown(Node& root, std::string_view name) {
+    Node* found = nullptr;
+    root.visit([&found, name](const Node& node) {
+        if (found == nullptr && node.isShown() && node.name() == name) found = const_cast<Node*>(&node);
+    });
+    return found;
+}
+
+std::string cardsText(const Cards& cards) {
+    std::string text;
+    for (const Card& card : cards) text += (text.empty() ? "" : " ") + card.toString();
+    return text;
+}
+
+/// A way to finish a hand: the card laid face down and the groups, in the order that they are made.
+struct ShowPlan {
+    Card closing;
+    std::vector<Cards> groups;
+};
+
+/// The finder's groups of a hand of 13, the loose cards as one more when there are three or more.
+std::vector<Cards> groupsOf(const Cards& hand, WildFace wild, Cards* leftOver = nullptr) {
+    Player seat;
+    seat.mCards = hand;
+    std::vector<Cards> groups;
+    Cards grouped;
+    for (const Meld& meld : seat.getAllMelds(wild)) {
+        if (meld.getCardCount() < MIN_MELD_SIZE) continue;
+        groups.push_back(meld.mCards);
+        grouped.insert(grouped.end(), meld.mCards.begin(), meld.mCards.end());
+    }
+    Cards loose;
+    for (const Card& card : hand)
+        if (!contains(grouped, card)) loose.push_back(card);
+    if (loose.size() >= MIN_MELD_SIZE)
+        groups.push_back(loose);
+    else if (leftOver != nullptr)
+        *leftOver = loose;
+    return groups;
+}
+
+/// The first card of a hand of 14 whose laying down leaves a winning declaration, with its groups.
+std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
+    const Validator validator(wild);
+    for (const Card& closing : hand) {
+        Cards rest = hand;
+        std::erase(rest, closing);
+        Cards loose;
+        std::vector<Cards> groups = groupsOf(rest, wild, &loose);
+        if (!loose.empty()) continue;
+        // The table lists the newest group first.
+        Melds melds;
+        for (auto group = groups.rbegin(); group != groups.rend(); ++group) melds.emplace_back(*group);
+        if (validator.isShow(melds)) return ShowPlan{closing, groups};
+    }
+    return std::nullopt;
+}
+
+class Simulation {
+public:
+    explicit Simulation(const Options& options)
+        : mOptions(options), mGame(gameOptions(options)), mRandom(options.seed * 2654435761U + 1),
+          mAllCards(everyCard()) {}
+
+    Report play();
+
+private:
+    static TestGame::Options gameOptions(const Options& options) {
+        TestGame::Options game;
+        game.seed = options.seed;
+        game.skin = OFFLINE_SKIN;
+        game.stored = returningPlayer();
+        return game;
+    }
+
+    /// The store of a player who has been here before, so that the title goes straight to the menu.
+    static std::optional<std::string> returningPlayer() {
+        TestGame first({.skin = OFFLINE_SKIN});
+        first.app().preferences.setPlayerName("Simon");
+        first.app().preferences.setLoggedIn(true);
+        first.engine().store.flush();
+        return first.store.contents;
+    }
+
+    /// Runs frames until the node is shown and can be tapped, for at most `seconds`.
+    Node* waitFor(std::string_view path, float seconds = 10);
+    bool tapWhenShown(std::string_view path);
+
+    // The clock and the checks.
+    void frame();
+    void wait(float seconds);
+    void think() { wait(uniform(THINK_FROM, THINK_TO)); }
+    void check();
+    void checkCards(const GameManager& table);
+    void checkSeats(const GameManager& table);
+    void checkCoins(const GameManager& table);
+    void watchCoinFlights(const GameManager& table);
+    void watchProgress(const GameManager& table);
+    void violation(const std::string& what);
+    void saveScreen();
+
+    // The finger.
+    std::optional<Vec2> pointOn(const Node& node);
+    bool tap(const Node& node);
+    bool tapCard(const Card& card);
+    void tapAt(Vec2 point);
+    void drag(Vec2 from, Vec2 to, int moves);
+    bool dragCard(const Card& card, Vec2 to);
+    Vec2 handSlotPoint(int slot);
+    Vec2 tableMiddle();
+
+    // The player.
+    GameManager* table() { return dynamic_cast<GameManager*>(mGame.app().tableLinks.table); }
+    void openTable();
+    void newHand();
+    void decide();
+    void playTurn(GameManager& table);
+    void draw(GameManager& table);
+    void discard(GameManager& table, const Card& card);
+    void startShow(GameManager& table, const ShowPlan& plan);
+    void playShow(GameManager& table);
+    void handEnded(const std::string& how);
+    void playAgain();
+    void quitTable(GameManager& table);
+
+    // Faults.
+    bool chance(double probability) { return mOptions.faults && uniform(0, 1) < probability; }
+    void fault(const std::string& kind) { ++mReport.faults[kind]; }
+    void strayInput(GameManager& table);
+    void tapInFlight(GameManager& table);
+    void dragInDeal(GameManager& table);
+    std::optional<ShowPlan> wrongShow(const GameManager& table);
+    std::vector<Cards> wrongGroups(const Cards& hand);
+
+    float uniform(double from, double to) {
+        return static_cast<float>(std::uniform_real_distribution<double>(from, to)(mRandom));
+    }
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(mRandom); }
+
+    Options mOptions;
+    TestGame mGame;
+    std::mt19937 mRandom;
+    FaultRates mRates;
+    std::vector<Card> mAllCards;
+    Report mReport;
+    double mClock = 0;
+    bool mShouldStop = false;
+
+    // The hand now played.
+    struct Hand {
+        const GameManager* table = nullptr;
+        bool isSeen = false; ///< Its seats were made.
+        int startCoins = 0;
+        std::int64_t startChips = 0;
+        double lastProgress = 0;
+        std::size_t signature = 0;
+        int coinsFlown = 0;
+        std::set<const Node*> coinsSeen;
+        bool isWrongShowPlanned = false;
+        double quitAt = -1;
+        bool isDragInDealDone = false;
+        bool wasTurn = false;
+        bool isTimingOut = false;
+        bool wasShowMode = false;
+        bool hasReordered = false;
+        std::vector<Cards> plan;
+        std::size_t planned = 0;
+        std::optional<ShowPlan> showing; ///< The show begun in this turn.
+    } mHand;
+    std::optional<std::int64_t> mChipsAtLastEnd;
+    std::set<std::string> mScreensSaved;
+    double mTitleSince = -1;
+    double mDialogSince = -1;
+};
+
+Report Simulation::play() {
+    const auto start = std::chrono::steady_clock::now();
+    openTable();
+    while (mReport.hands < mOptions.hands && !mShouldStop) decide();
+    mReport.virtualSeconds = mClock;
+    mReport.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return mReport;
+}
+
+// The clock and the checks.
+
+void Simulation::frame() {
+    mGame.run(FRAME);
+    mClock += FRAME;
+    check();
+}
+
+void Simulation::wait(float seconds) {
+    const int frames = std::max(1, static_cast<int>(seconds / FRAME));
+    for (int n = 0; n < frames && !mShouldStop; ++n) frame();
+}
+
+void Simulation::violation(const std::string& what) {
+    ++mReport.violations;
+    mReport.messages.push_back(fmt::format("hand {}, {:.2f} s: {}", mReport.hands + 1, mClock, what));
+    if (mReport.violations >= mOptions.maxViolations) mShouldStop = true;
+}
+
+void Simulation::check() {
+    const GameManager* table = this->table();
+    if (mOptions.screens) saveScreen();
+    if (table == nullptr || table->mPlayers.empty()) return;
+    if (table != mHand.table) return; // A table that the sim has not yet opened a hand at.
+    if (!mHand.isSeen) {
+        // Until the new hand's deal begins, the seats are those of the hand before.
+        if (!table->mGameBegun || table->animated) return;
+        mHand.isSeen = true;
+        mHand.startCoins = mGame.app().profile.totalCoins();
+        mHand.startChips = table->mPlayers.front().mChips;
+        mHand.lastProgress = mClock;
+        if (mChipsAtLastEnd) {
+            // Chips under the least stake come back with a bonus.
+            const std::int64_t expected = *mChipsAtLastEnd < 80 ? *mChipsAtLastEnd + 5000 : *mChipsAtLastEnd;
+            if (mHand.startChips != expected)
+                violation(fmt::format("the hand starts with {} chips, the last ended with {}",
+                                      mHand.startChips, *mChipsAtLastEnd));
+        }
+    }
+    checkCards(*table);
+    checkSeats(*table);
+    checkCoins(*table);
+    watchCoinFlights(*table);
+    watchProgress(*table);
+}
+
+void Simulation::checkCards(const GameManager& table) {
+    std::vector<int> seen(CARDS, 0);
+    for (const Card& card : table.cardsOnTable()) ++seen.at(CardNodes::keyOf(card));
+    const std::vector<std::string>& texts = table.mCardsDeck.cardTexts();
+    const std::size_t left = table.mCardsDeck.cardsLeft();
+    for (std::size_t i = texts.size() - left; i < texts.size(); ++i)
+        if (const std::optional<Card> card = Card::parse(texts[i])) ++seen.at(CardNodes::keyOf(*card));
+    for (const Card& card : mAllCards) {
+        const int count = seen.at(CardNodes::keyOf(card));
+        if (count != 1) {
+            violation(fmt::format("{} is in {} places", card.toString(), count));
+            return;
+        }
+    }
+}
+
+void Simulation::checkSeats(const GameManager& table) {
+    int turns = 0;
+    int fourteens = 0;
+    for (const Player& seat : table.mPlayers) {
+        turns += seat.mIsTurn ? 1 : 0;
+        if (!table.mGameBegun || table.mDealing) continue;
+        const std::size_t held = seat.mCards.size() + (table.isLocal(seat) && table.mClosingCard ? 1 : 0);
+        fourteens += held == 14 ? 1 : 0;
+        if (held != 13 && held != 14)
+            violation(fmt::format("seat {} holds {} cards: {}", seat.mID, held, cardsText(seat.mCards)));
+    }
+    if (turns > 1) violation(fmt::format("{} seats have the turn", turns));
+    if (fourteens > 1) violation(fmt::format("{} seats hold 14 cards", fourteens));
+}
+
+// Offline, the local seat pays when it declares; the winnings are credited by the result table.
+void Simulation::checkCoins(const GameManager& table) {
+    const Player& local = table.mPlayers.front();
+    const int charged = local.mDeclared ? local.mRoundPoints : 0;
+    // The result table credits a local win, once, as it shows.
+    const ResultTable* results =
+        mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
+    const bool isCredited = results != nullptr && results->isShowing() && table.mRoundWinner == local.mID;
+    const int credited = isCredited ? table.mRoundWinnings : 0;
+    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins;
+    const std::int64_t chips = local.mChips - mHand.startChips;
+    if (coins != credited - charged || chips != credited - charged)
+        violation(fmt::format("the coins moved by {} and the chips by {}, the hand charged {} and paid {}",
+                              coins, chips, charged, credited));
+    if (local.mRoundPoints < 0 || local.mRoundPoints > MAX_LOSING_POINTS)
+        violation(fmt::format("the local seat loses {} points", local.mRoundPoints));
+}
+
+void Simulation::watchCoinFlights(const GameManager& table) {
+    if (!table.animated) return;
+    const Node* parent = table.mPlaces.front().mProfile->parent();
+    for (const Node* child : parent->childList()) {
+        if (child->name() != "coinFlight" || mHand.coinsSeen.contains(child)) continue;
+        mHand.coinsSeen.insert(child);
+        const Node* label = child->find("coins");
+        const Label* text = label != nullptr ? label->get<Label>() : nullptr;
+        mHand.coinsFlown += text != nullptr ? std::atoi(text->text().c_str()) : 0;
+    }
+}
+
+void Simulation::watchProgress(const GameManager& table) {
+    std::size_t signature = std::hash<std::size_t>()(table.mOpenPile.size());
+    auto mix = [&signature](std::size_t value) { signature = signature * 1000003U ^ value; };
+    mix(table.mCardsDeck.cardsLeft());
+    mix(table.mTopCard ? CardNodes::keyOf(*table.mTopCard) : CARDS);
+    mix(static_cast<std::size_t>(table.mCurrentPlayerTurn));
+    mix(static_cast<std::size_t>(table.declarations.mNoOfPlayersDeclared));
+    mix(table.animated ? 1 : 0);
+    mix(table.mShowMode ? 1 : 0);
+    for (const Player& seat : table.mPlayers) mix(seat.mCards.size() * 2 + (seat.mIsTurn ? 1 : 0));
+    if (signature != mHand.signature) {
+        mHand.signature = signature;
+        mHand.lastProgress = mClock;
+    }
+}
+
+void Simulation::saveScreen() {
+    const GameManager* table = this->table();
+    std::string key = "title";
+    if (table != nullptr) {
+        key = "table";
+        if (table->mDealing) key += "-deal";
+        if (table->mShowMode) key += "-show";
+        if (table->animated) key += "-results";
+        if (!table->mPlayers.empty() && table->mPlayers.front().mDeclared) key += "-declared";
+    }
+    if (mGame.app().ui.dialogBox.showingDialog()) key += "-dialog";
+    if (!mScreensSaved.insert(key).second) return;
+    mGame.savePng(*mOptions.screens / (key + ".png"));
+}
+
+// The finger.
+
+std::optional<Vec2> Simulation::pointOn(const Node& node) {
+    if (!node.isShown()) return std::nullopt;
+    mGame.engine().stage.layOut();
+    const Rect bounds = node.worldBounds();
+    // A card of the hand shows only its left part under the next one.
+    static constexpr std::array<Vec2, 6> FRACTIONS{
+        {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.15f, 0.75f}, {0.15f, 0.25f}, {0.75f, 0.5f}, {0.4f, 0.85f}}};
+    for (const Vec2 fraction : FRACTIONS) {
+        const Vec2 point = bounds.min + (bounds.max - bounds.min) * fraction;
+        if (isBelow(mGame.engine().input.nodeAt(point), node)) return point;
+    }
+    return std::nullopt;
+}
+
+void Simulation::tapAt(Vec2 point) {
+    mGame.engine().input.pointerDown(point);
+    frame();
+    mGame.engine().input.pointerUp(point);
+    frame();
+}
+
+bool Simulation::tap(const Node& node) {
+    const std::optional<Vec2> point = pointOn(node);
+    if (!point) return false;
+    tapAt(*point);
+    return true;
+}
+
+bool Simulation::tapCard(const Card& card) {
+    const GameManager* table = this->table();
+    const CardObject* object = table != nullptr ? table->cards.find(card) : nullptr;
+    return object != nullptr && tap(object->node());
+}
+
+void Simulation::drag(Vec2 from, Vec2 to, int moves) {
+    Input& input = mGame.engine().input;
+    input.pointerDown(from);
+    frame();
+    for (int move = 1; move <= moves; ++move) {
+        input.pointerMove(from + (to - from) * (static_cast<float>(move) / static_cast<float>(moves)));
+        frame();
+    }
+    input.pointerUp(to);
+    frame();
+}
+
+bool Simulation::dragCard(const Card& card, Vec2 to) {
+    const GameManager* table = this->table();
+    const CardObject* object = table != nullptr ? table->cards.find(card) : nullptr;
+    if (object == nullptr) return false;
+    const std::optional<Vec2> from = pointOn(object->node());
+    if (!from) return false;
+    drag(*from, to, 4 + pick(8));
+    return true;
+}
+
+Vec2 Simulation::handSlotPoint(int slot) {
+    const GameManager& table = *this->table();
+    mGame.engine().stage.layOut();
+    return table.mPlayerTarget->toWorld().point(table.hand.slot(slot));
+}
+
+Vec2 Simulation::tableMiddle() {
+    mGame.engine().stage.layOut();
+    return table()->mDiscardArea->worldBounds().centre() + Vec2(uniform(-150, 150), uniform(-60, 40));
+}
+
+// The player.
+
+// From the title's menu, by its buttons: the game against the computer, and the number of seats.
+void Simulation::openTable() {
+    mHand = Hand{};
+    const bool isChosen = tapWhenShown("IntroScene/vsComputer") &&
+                          tapWhenShown(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    if (!isChosen) {
+        violation("the title's menu does not open a table");
+        mShouldStop = true;
+        return;
+    }
+    for (int n = 0; n < 120 && table() == nullptr; ++n) frame();
+    newHand();
+    mTitleSince = -1;
+}
+
+Node* Simulation::waitFor(std::string_view path, float seconds) {
+    for (float waited = 0; waited < seconds && !mShouldStop; waited += FRAME) {
+        Node* node = mGame.find(path);
+        if (node != nullptr && pointOn(*node)) return node;
+        frame();
+    }
+    return nullptr;
+}
+
+bool Simulation::tapWhenShown(std::string_view path) {
+    Node* node = waitFor(path);
+    if (node == nullptr) return false;
+    // A button that has just appeared still pops in.
+    wait(0.5f);
+    return tap(*node);
+}
+
+void Simulation::newHand() {
+    mHand = Hand{};
+    mHand.table = table();
+    if (chance(mRates.wrongShowPerHand)) mHand.isWrongShowPlanned = true;
+    if (chance(mRates.quitPerHand)) mHand.quitAt = mClock + uniform(2, 90);
+}
+
+// The result table's button deals the next hand.
+void Simulation::playAgain() {
+    if (!tapWhenShown("GameSceneHUD/playAgainButton")) {
+        violation("the result table has no way to play again");
+        return;
+    }
+    // The button answers a moment after the tap.
+    for (int n = 0; n < 60; ++n) {
+        const GameManager* now = table();
+        if (now == nullptr || !now->animated) return;
+        frame();
+    }
+    violation("play again leaves the results up");
+}
+
+void Simulation::handEnded(const std::string& how) {
+    ++mReport.hands;
+    if (const GameManager* table = this->table(); table != nullptr && !table->mPlayers.empty())
+        mChipsAtLastEnd = table->mPlayers.front().mChips;
+    mGame.app().engine.log.debug("sim: hand {} ended: {}", mReport.hands, how);
+        std::fprintf(stderr, "%.1f hand %d ended: %s\n", mClock, mReport.hands, how.c_str());
+    if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
+}
+
+// Pause, quit, and yes: the title opens, and its menu a new table.
+void Simulation::quitTable(GameManager& /*table*/) {
+    fault("quit");
+    handEnded("quit");
+    if (!tapWhenShown("GameSceneHUD/pauseButton") || !tapWhenShown("GameSceneHUD/quitButton") ||
+        !tapWhenShown("yesButton")) {
+        violation("the table cannot be quit");
+        mShouldStop = true;
+        return;
+    }
+    for (int n = 0; n < 240 && table() != nullptr; ++n) frame();
+    openTable();
+}
+
+void Simulation::decide() {
+    if (mGame.app().ui.dialogBox.showingDialog()) {
+        if (mDialogSince < 0) mDialogSince = mClock;
+        if (mClock - mDialogSince > STUCK_SECONDS) {
+            ++mReport.stuck;
+            violation("stuck: a dialog stayed up for 150 s");
+            mShouldStop = true;
+            return;
+        }
+        think();
+        // A question (the quit of the back key) is answered no: the sim quits by its own plan. A message has
+        // only its OK; the wrong first show's ends the table.
+        if (Node* no = findShown(mGame.engine().stage.root(), "noButton")) {
+            tap(*no);
+            return;
+        }
+        Node* ok = findShown(mGame.engine().stage.root(), "okButton");
+        if (ok == nullptr) return;
+        const Node* title = mGame.find("dialogTitle");
+        const Label* label = title != nullptr ? title->get<Label>() : nullptr;
+        GameManager* table = this->table();
+        if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
+            mHand.isSeen) {
+            handEnded("wrong show");
+            mHand.table = nullptr;
+        }
+        tap(*ok);
+        return;
+    }
+    mDialogSince = -1;
+    GameManager* table = this->table();
+    if (table == nullptr || table != mHand.table) {
+        // The title scene, after a wrong show: a moment there, then a new table.
+        if (mTitleSince < 0) mTitleSince = mClock;
+        if (mClock - mTitleSince > 1) openTable();
+        frame();
+        return;
+    }
+    if (table->mPlayers.empty() || !mHand.isSeen) {
+        frame();
+        return;
+    }
+    if (mClock - mHand.lastProgress > STUCK_SECONDS) {
+        ++mReport.stuck;
+        violation(
+            fmt::format("stuck: nothing moved for 150 s (turn {}, show mode {}, declared {}, results {})",
+                        table->mCurrentPlayerTurn, table->mShowMode, table->declarations.mNoOfPlayersDeclared,
+                        table->animated));
+        quitTable(*table);
+        return;
+    }
+    const Player& local = table->localPlayer();
+    if (table->animated && !table->mPlaces.front().mProfile->isActive()) {
+        int points = 0;
+        const Player* winner = table->playerById(table->mRoundWinner);
+        const Validator validator = table->validator();
+        for (const Player& seat : table->mPlayers) {
+            if (&seat == winner) {
+                if (seat.mRoundPoints != 0) violation(fmt::format("the winner loses {}", seat.mRoundPoints));
+                continue;
+            }
+            points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
+            if (winner != nullptr && seat.mDeclared && !seat.mPlayerMelds.empty() &&
+                seat.mRoundPoints != getLosingPoints(seat, validator))
+                violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints,
+                                      getLosingPoints(seat, validator)));
+        }
+        if (winner == nullptr) points = 0;
+        if (mHand.coinsFlown != points)
+            violation(
+                fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
+        if (winner != nullptr && table->isLocal(*winner)) ++mReport.localWins;
+        handEnded("results");
+        if (mReport.hands >= mOptions.hands) return;
+        think();
+        // The seats are those of the last hand until the next deal, which the checks wait for.
+        newHand();
+        playAgain();
+        frame();
+        return;
+    }
+    if (mHand.quitAt >= 0 && mClock > mHand.quitAt) {
+        quitTable(*table);
+        return;
+    }
+    if (mOptions.faults) strayInput(*table);
+    if (this->table() != table) return;
+    if (table->mDealing || !table->mGameBegun) {
+        if (table->mDealing && !mHand.isDragInDealDone && chance(mRates.dragInDealPerHand))
+            dragInDeal(*table);
+        mHand.isDragInDealDone = true;
+        frame();
+        return;
+    }
+    if (local.mDeclared || table->animated) {
+        wait(0.2f);
+        return;
+    }
+    if (table->mShowMode) {
+        playShow(*table);
+        return;
+    }
+    if (!local.mIsTurn) {
+        mHand.wasTurn = false;
+        mHand.showing.reset();
+        wait(0.1f);
+        return;
+    }
+    if (!mHand.wasTurn) {
+        mHand.wasTurn = true;
+        mHand.isTimingOut = chance(mRates.timeOutPerTurn);
+        if (mHand.isTimingOut) fault("time_out");
+        think();
+        return;
+    }
+    if (mHand.isTimingOut) {
+        wait(0.5f);
+        return;
+    }
+    playTurn(*table);
+}
+
+void Simulation::playTurn(GameManager& table) {
+    const Player& local = table.localPlayer();
+    if (!local.mIsCardTaken) {
+        draw(table);
+        return;
+    }
+    if (local.mCards.size() <= GameManager::NUM_OF_CARDS) {
+        wait(0.1f);
+        return;
+    }
+    if (!mHand.showing) mHand.showing = findShow(local.mCards, table.wild());
+    if (!mHand.showing && mHand.isWrongShowPlanned) {
+        fault("wrong_show");
+        mHand.showing = wrongShow(table);
+    }
+    if (mHand.showing) {
+        startShow(table, *mHand.showing);
+        return;
+    }
+    if (!mHand.hasReordered && uniform(0, 1) < 0.3f) {
+        // Rearranges the row by hand, once in a while.
+        mHand.hasReordered = true;
+        const int count = static_cast<int>(local.mCards.size());
+        const Card card = local.mCards.at(static_cast<std::size_t>(pick(count)));
+        dragCard(card, handSlotPoint(pick(count)));
+        think();
+        return;
+    }
+    const ComputerPlayer judge(table.wild());
+    std::optional<Card> worst = judge.getDiscardCard(local.mCards);
+    if (!worst) worst = local.mCards.back();
+    discard(table, *worst);
+}
+
+void Simulation::draw(GameManager& table) {
+    const Player& local = table.localPlayer();
+    const ComputerPlayer judge(table.wild());
+    bool takesOpen =
+        !table.mOpenPile.empty() && judge.isDiscardCardUseful(local.mCards, table.mOpenPile.back());
+    if (!table.mOpenPile.empty() && !takesOpen) {
+        Cards with = local.mCards;
+        with.push_back(table.mOpenPile.back());
+        takesOpen = findShow(with, table.wild()).has_value();
+    }
+    if (!takesOpen && !table.mTopCard) {
+        wait(0.2f);
+        return;
+    }
+    const Card card = takesOpen ? table.mOpenPile.back() : *table.mTopCard;
+    if (!takesOpen && chance(mRates.doubleTapPerTurn)) {
+        fault("double_tap_stock");
+        tapCard(card);
+        tapCard(card);
+    } else if (uniform(0, 1) < 0.5f) {
+        tapCard(card);
+    } else {
+        dragCard(card, handSlotPoint(pick(14)));
+    }
+    think();
+}
+
+void Simulation::discard(GameManager& table, const Card& card) {
+    const bool byTap = uniform(0, 1) < 0.5f;
+    if (!byTap) {
+        dragCard(card, tableMiddle());
+    } else if (!contains(table.mSelectedCards, card)) {
+        tapCard(card);
+    } else if (table.mDiscardAreaBtn != nullptr && table.mDiscardAreaBtn->isShown()) {
+        tap(*table.mDiscardAreaBtn);
+    }
+    if (!table.localPlayer().mIsTurn && chance(mRates.tapInFlightPerDiscard)) tapInFlight(table);
+    think();
+}
+
+void Simulation::startShow(GameManager& table, const ShowPlan& plan) {
+    if (!contains(table.mSelectedCards, plan.closing) || table.mSelectedCards.size() != 1) {
+        if (!table.mSelectedCards.empty() && !contains(table.mSelectedCards, plan.closing))
+            tapCard(table.mSelectedCards.front());
+        else
+            tapCard(plan.closing);
+        think();
+        return;
+    }
+    if (!table.mShowBtn->isShown()) {
+        wait(0.2f);
+        return;
+    }
+    tap(*table.mShowBtn);
+    wait(0.2f);
+    if (table.mShowMode) {
+        mHand.plan = plan.groups;
+        mHand.planned = 0;
+        mHand.wasShowMode = true;
+    }
+    think();
+}
+
+void Simulation::playShow(GameManager& table) {
+    const Player& local = table.localPlayer();
+    if (!mHand.wasShowMode) {
+        // Another seat has shown: group what there is, and declare.
+        mHand.wasShowMode = true;
+        mHand.planned = 0;
+        mHand.isTimingOut = chance(mRates.timeOutPerTurn);
+        if (mHand.isTimingOut) fault("time_out_show");
+        if (chance(mRates.wrongDeclarePerShow)) {
+            fault("wrong_declare");
+            mHand.plan = wrongGroups(local.mCards);
+        } else {
+            mHand.plan = groupsOf(local.mCards, table.wild());
+        }
+        think();
+        return;
+    }
+    if (mHand.isTimingOut) {
+        wait(0.5f);
+        return;
+    }
+    const Cards& selected = table.mSelectedCards;
+    while (mHand.planned < mHand.plan.size() && selected.empty() &&
+           std::ranges::all_of(mHand.plan[mHand.planned],
+                               [&local](const Card& card) { return contains(local.mGroupedCards, card); }))
+        ++mHand.planned;
+    if (mHand.planned >= mHand.plan.size()) {
+        if (table.mDeclareBtn->isShown()) tap(*table.mDeclareBtn);
+        think();
+        return;
+    }
+    const Cards& group = mHand.plan[mHand.planned];
+    for (const Card& card : selected)
+        if (!contains(group, card)) {
+            tapCard(card);
+            wait(0.1f);
+            return;
+        }
+    for (const Card& card : group)
+        if (!contains(selected, card)) {
+            tapCard(card);
+            wait(0.1f);
+            return;
+        }
+    if (table.mGroupBtn->isShown()) tap(*table.mGroupBtn);
+    think();
+}
+
+// Faults.
+
+void Simulation::strayInput(GameManager& table) {
+    if (chance(mRates.strayPerDecision)) {
+        fault("stray_tap");
+        const Vec2 size = mGame.engine().stage.screen().size;
+        if (uniform(0, 1) < 0.5f)
+            tapAt({uniform(0, size.x), uniform(0, size.y)});
+        else
+            drag({uniform(0, size.x), uniform(0, size.y)}, {uniform(0, size.x), uniform(0, size.y)}, 5);
+    }
+    if (chance(mRates.backPerDecision)) {
+        fault("back");
+        mGame.engine().input.pressBack();
+        frame();
+        mGame.engine().input.releaseBack();
+        frame();
+        // At the table the back key pauses; a player then resumes, or the table would wait behind it.
+        wait(0.8f);
+        if (Node* resume = mGame.find("GameSceneHUD/resumeButton"); resume != nullptr && resume->isShown())
+            tapWhenShown("GameSceneHUD/resumeButton");
+    }
+    if (chance(mRates.pausePerDecision)) {
+        fault("pause");
+        // Both ways that the app's pause is heard.
+        Engine& engine = mGame.engine();
+        engine.setInBackground(true);
+        frame();
+        engine.setInBackground(false);
+        frame();
+    }
+    (void)table;
+}
+
+void Simulation::tapInFlight(GameManager& table) {
+    fault("tap_in_flight");
+    for (int n = 0; n < 3; ++n) {
+        const Player& local = table.localPlayer();
+        if (!table.mOpenPile.empty() && uniform(0, 1) < 0.3f) tapCard(table.mOpenPile.back());
+        if (table.mTopCard && uniform(0, 1) < 0.3f) tapCard(*table.mTopCard);
+        if (!local.mCards.empty())
+            tapCard(local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size())))));
+    }
+}
+
+void Simulation::dragInDeal(GameManager& table) {
+    fault("drag_in_deal");
+    wait(uniform(0.1f, 0.5f));
+    const Player& local = table.localPlayer();
+    if (!local.mCards.empty()) {
+        const Card card =
+            local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size()))));
+        dragCard(card, uniform(0, 1) < 0.5f ? tableMiddle() : handSlotPoint(pick(13)));
+    }
+    if (table.mTopCard) dragCard(*table.mTopCard, handSlotPoint(pick(13)));
+}
+
+std::optional<ShowPlan> Simulation::wrongShow(const GameManager& table) {
+    mHand.isWrongShowPlanned = false;
+    const Cards& hand = table.mPlayers.front().mCards;
+    const Card closing = hand.at(static_cast<std::size_t>(pick(static_cast<int>(hand.size()))));
+    Cards rest = hand;
+    std::erase(rest, closing);
+    return ShowPlan{closing, wrongGroups(rest)};
+}
+
+// Groups of three, three and four cards taken at random: enough to be let declare.
+std::vector<Cards> Simulation::wrongGroups(const Cards& hand) {
+    Cards cards = hand;
+    std::shuffle(cards.begin(), cards.end(), mRandom);
+    std::vector<Cards> groups;
+    std::size_t at = 0;
+    for (const std::size_t size : {3U, 3U, 4U}) {
+        if (at + size > cards.size()) break;
+        groups.emplace_back(cards.begin() + static_cast<std::ptrdiff_t>(at),
+                            cards.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    return groups;
+}
+
+} // namespace
+
+std::string Report::json() const {
+    nlohmann::json out;
+    out["hands"] = hands;
+    out["local_wins"] = localWins;
+    out["stuck"] = stuck;
+    out["violations"] = violations;
+    out["virtual_seconds"] = std::round(virtualSeconds * 10) / 10;
+    out["wall_seconds"] = std::round(wallSeconds * 100) / 100;
+    out["faults"] = nlohmann::json::object();
+    for (const auto& [kind, count] : faults) out["faults"][kind] = count;
+    return out.dump();
+}
+
+std::string replayCommand(const Options& options) {
+    std::string command = fmt::format("rummy-sim --table offline --seats {} --hands {} --seed {}",
+                                      options.seats, options.hands, options.seed);
+    if (options.faults) command += " --faults";
+    if (options.screens) command += " --screens " + options.screens->string();
+    return command;
+}
+
+Report run(const Options& options) {
+    Simulation simulation(options);
+    return simulation.play();
+}
+
+} // namespace rummy::sim

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rummy {
+class App;
+}
+
+namespace rummy::sim {
+
+/// What to play: one offline table, hand after hand, from one seed.
+struct Options {
+    int seats = 4;
+    int hands = 10;
+    std::uint32_t seed = 1;
+    bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too.
+    std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
+    int maxViolations = 20;                       ///< The run stops after this many.
+
+    /// Called as each hand ends, with the count of hands ended so far: for measurements over a long run.
+    std::function<void(int hands, App& app)> onHandEnded;
+};
+
+/// How the run went.
+struct Report {
+    int hands = 0;
+    int localWins = 0; ///< Hands that the sim's own player won.
+    int stuck = 0;
+    int violations = 0;
+    double virtualSeconds = 0;
+    double wallSeconds = 0;
+    std::map<std::string, int> faults; ///< How often each kind was played.
+    std::vector<std::string> messages; ///< What broke, where and when.
+
+    bool isClean() const { return stuck == 0 && violations == 0; }
+
+    /// One line.
+    std::string json() const;
+};
+
+/// Plays the whole game, with its real scenes, on a virtual clock and without a display, by taps and drags
+/// only, and checks the table throughout.
+Report run(const Options& options);
+
+/// The command line that plays the same run again.
+std::string replayCommand(const Options& options);
+
+} // namespace rummy::sim
