@@ -21,6 +21,7 @@ using testing::TestGame;
 
 constexpr float FRAME = TestGame::FRAME;
 constexpr int OFFLINE_SKIN = 1;
+constexpr int MINIMUM_STAKE = 80;
 constexpr std::array<std::string_view, 3> SEAT_BUTTONS{"twoPlayers", "threePlayers", "fourPlayers"};
 constexpr double STUCK_SECONDS = 150;
 constexpr int CARDS = 106;
@@ -130,6 +131,7 @@ private:
         game.seed = options.seed;
         game.skin = OFFLINE_SKIN;
         game.stored = returningPlayer();
+        game.keepsLog = false;
         return game;
     }
 
@@ -145,6 +147,7 @@ private:
     /// Runs frames until the node is shown and can be tapped, for at most `seconds`.
     Node* waitFor(std::string_view path, float seconds = 10);
     bool tapWhenShown(std::string_view path);
+    bool isBroke();
 
     // The clock and the checks.
     void frame();
@@ -454,6 +457,7 @@ Vec2 Simulation::tableMiddle() {
 // From the title's menu, by its buttons: the game against the computer, and the number of seats.
 void Simulation::openTable() {
     mHand = Hand{};
+    if (isBroke()) return;
     const bool isChosen = tapWhenShown("IntroScene/vsComputer") &&
                           tapWhenShown(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
     if (!isChosen) {
@@ -464,6 +468,14 @@ void Simulation::openTable() {
     for (int n = 0; n < 120 && table() == nullptr; ++n) frame();
     newHand();
     mTitleSince = -1;
+}
+
+// A table takes more than 80 coins, and nothing in the game gives a broke player more: the run ends there.
+bool Simulation::isBroke() {
+    if (mGame.app().profile.totalCoins() > MINIMUM_STAKE) return false;
+    mReport.broke = true;
+    mShouldStop = true;
+    return true;
 }
 
 Node* Simulation::waitFor(std::string_view path, float seconds) {
@@ -492,6 +504,7 @@ void Simulation::newHand() {
 
 // The result table's button deals the next hand.
 void Simulation::playAgain() {
+    if (isBroke()) return;
     if (!tapWhenShown("GameSceneHUD/playAgainButton")) {
         violation("the result table has no way to play again");
         return;
@@ -510,7 +523,6 @@ void Simulation::handEnded(const std::string& how) {
     if (const GameManager* table = this->table(); table != nullptr && !table->mPlayers.empty())
         mChipsAtLastEnd = table->mPlayers.front().mChips;
     mGame.app().engine.log.debug("sim: hand {} ended: {}", mReport.hands, how);
-        std::fprintf(stderr, "%.1f hand %d ended: %s\n", mClock, mReport.hands, how.c_str());
     if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
 }
 
@@ -518,6 +530,8 @@ void Simulation::handEnded(const std::string& how) {
 void Simulation::quitTable(GameManager& /*table*/) {
     fault("quit");
     handEnded("quit");
+    // The table empties as it is left: nothing of it is checked any more.
+    mHand = Hand{};
     if (!tapWhenShown("GameSceneHUD/pauseButton") || !tapWhenShown("GameSceneHUD/quitButton") ||
         !tapWhenShown("yesButton")) {
         violation("the table cannot be quit");
@@ -882,6 +896,7 @@ std::string Report::json() const {
     nlohmann::json out;
     out["hands"] = hands;
     out["local_wins"] = localWins;
+    out["broke"] = broke;
     out["stuck"] = stuck;
     out["violations"] = violations;
     out["virtual_seconds"] = std::round(virtualSeconds * 10) / 10;

@@ -30,7 +30,8 @@ struct Options {
 /// How the run went.
 struct Report {
     int hands = 0;
-    int localWins = 0; ///< Hands that the sim's own player won.
+    int localWins = 0;  ///< Hands that the sim's own player won.
+    bool broke = false; ///< The player ran out of the coins that a table needs, and the run ended there.
     int stuck = 0;
     int violations = 0;
     double virtualSeconds = 0;

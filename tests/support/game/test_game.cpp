@@ -32,7 +32,9 @@ std::filesystem::path builtAssets() {
 TestGame::TestGame() : TestGame(Options()) {}
 
 TestGame::TestGame(const Options& options)
-    : mLog([this](Log::Level, std::string_view line) { mLines.emplace_back(line); }),
+    : mLog([this, keeps = options.keepsLog](Log::Level, std::string_view line) {
+          if (keeps) mLines.emplace_back(line);
+      }),
       mRasterizer(sdl::makeRasterizer()) {
     store.contents = options.stored;
     const Platform platform{

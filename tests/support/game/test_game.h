@@ -30,7 +30,8 @@ public:
         std::filesystem::path assets = builtAssets();
         std::uint32_t seed = 1;
         std::optional<std::string>
-            stored{}; ///< What the store file holds at the start, as after an earlier run.
+            stored{};         ///< What the store file holds at the start, as after an earlier run.
+        bool keepsLog = true; ///< Long runs keep no log, which would only grow.
     };
 
     TestGame();
