@@ -27,8 +27,19 @@ App::App(const Platform& platform, const LaunchOptions& options)
                                                                          .login = titleLogin,
                                                                          .quit = mQuit,
                                                                          .version = std::string(VERSION)},
-      mTableServices{game,         tableLaunch,  tableLinks,    profile, ui.skinData,   sound,
-                     engine.store, ui.dialogBox, engine.scenes, cards,   engine.random, engine.log} {
+      mTableServices{game,
+                     tableLaunch,
+                     tableLinks,
+                     profile,
+                     ui.skinData,
+                     sound,
+                     engine.store,
+                     ui.dialogBox,
+                     engine.scenes,
+                     cards,
+                     engine.random,
+                     engine.log,
+                     engine.onApplicationPause} {
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
     connect();

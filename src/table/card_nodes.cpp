@@ -22,6 +22,8 @@ CardObject& CardNodes::make(const Card& card, Node& parent) {
 
 void CardNodes::destroy(const Card& card) {
     mMotions.at(keyOf(card)).end();
+    mFlips.at(keyOf(card)).end();
+    mArrivals.at(keyOf(card)) = nullptr;
     if (CardObject* object = find(card)) object->node().destroy();
     mObjects.at(keyOf(card)) = nullptr;
 }
@@ -29,27 +31,48 @@ void CardNodes::destroy(const Card& card) {
 void CardNodes::destroyAll() {
     for (std::size_t key = 0; key < CARDS; ++key) {
         mMotions.at(key).end();
+        mFlips.at(key).end();
+        mArrivals.at(key) = nullptr;
         if (CardObject* object = mObjects.at(key).get()) object->node().destroy();
         mObjects.at(key) = nullptr;
     }
 }
 
-Tween& CardNodes::slide(CardObject& card, Node& parent, Vec2 to, float seconds) {
+Scope CardNodes::newMotionOf(const CardObject& card) {
+    const std::size_t key = keyOf(card.card());
+    mMotions.at(key).end();
+    arrive(key);
+    return mMotions.at(key).scope();
+}
+
+void CardNodes::arrive(std::size_t key) {
+    if (const Action arrival = std::exchange(mArrivals.at(key), nullptr)) arrival();
+}
+
+void CardNodes::slide(CardObject& card, Node& parent, Vec2 to, float seconds, Action arrival) {
+    const Scope motion = newMotionOf(card);
+    const std::size_t key = keyOf(card.card());
+    mArrivals.at(key) = std::move(arrival);
     Node& node = card.node();
     if (node.parent() != &parent) node.setParent(parent);
     const Vec2 anchorPoint = node.localPosition() - node.anchoredPosition();
-    return tweenPosition(node, node.anchoredPosition(), to - anchorPoint, seconds).within(motionOf(card));
+    tweenPosition(node, node.anchoredPosition(), to - anchorPoint, seconds)
+        .within(motion)
+        .onComplete([this, key] { arrive(key); });
 }
 
 void CardNodes::turnAndScale(CardObject& card, float degrees, float scale, float seconds) {
     Node& node = card.node();
-    const Scope motion = mMotions.at(keyOf(card.card())).scope();
+    const std::size_t key = keyOf(card.card());
+    // The flight turns the card itself; its face is set by the caller.
+    mFlips.at(key).end();
+    const Scope motion = mMotions.at(key).scope();
     tweenAngles(node, node.eulerAngles(), Vec3(0, 0, degrees), seconds).within(motion);
     tweenScale(node, node.scale(), Vec2(scale), seconds).within(motion);
 }
 
 void CardNodes::place(CardObject& card, Node& parent, Vec2 at) {
-    mMotions.at(keyOf(card.card())).end();
+    newMotionOf(card);
     Node& node = card.node();
     if (node.parent() != &parent) node.setParent(parent);
     node.setLocalPosition(at);
@@ -57,7 +80,7 @@ void CardNodes::place(CardObject& card, Node& parent, Vec2 at) {
 
 void CardNodes::rotateCard(CardObject& card) {
     Node& node = card.node();
-    const Scope motion = mMotions.at(keyOf(card.card())).scope();
+    const Scope motion = mFlips.at(keyOf(card.card())).restart();
     const Vec3 angles = node.eulerAngles();
     Ref<CardObject> ref(&card);
     tweenAngles(node, Vec3(0, 0, angles.z), Vec3(0, 90, angles.z), 0.2f)

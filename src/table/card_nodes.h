@@ -10,7 +10,8 @@ namespace rummy {
 class GameManager;
 
 /// The node that shows each card on the table, and the moves that take it from place to place. A new move
-/// of a card ends the one before, wherever it stood.
+/// of a card ends the one before, wherever it stood; what was to happen when that one arrived happens at
+/// once. A flip runs to its end whatever moves the card meanwhile.
 class CardNodes {
 public:
     static constexpr std::size_t CARDS = 106;
@@ -32,8 +33,9 @@ public:
     void destroyAll();
 
     /// Puts the card under `parent` at the same point of the screen, and slides it to `to`, a point of the
-    /// parent's own space, in `seconds`.
-    Tween& slide(CardObject& card, Node& parent, Vec2 to, float seconds);
+    /// parent's own space, in `seconds`. `arrival` runs when it gets there, or when a new move cuts the slide
+    /// short.
+    void slide(CardObject& card, Node& parent, Vec2 to, float seconds, Action arrival = {});
 
     /// Turns and scales the card while it slides, all in the same time; the slide must come first.
     void turnAndScale(CardObject& card, float degrees, float scale, float seconds);
@@ -49,12 +51,16 @@ public:
                          bool isDraggable);
 
 private:
-    Scope motionOf(const CardObject& card) { return mMotions.at(keyOf(card.card())).restart(); }
+    /// Ends the card's move, and makes what was to follow it happen now.
+    Scope newMotionOf(const CardObject& card);
+    void arrive(std::size_t key);
 
     GameManager& mTable;
     const CardFactory* mFactory = nullptr;
     std::array<Ref<CardObject>, CARDS> mObjects;
     std::array<Lifetime, CARDS> mMotions;
+    std::array<Lifetime, CARDS> mFlips;
+    std::array<Action, CARDS> mArrivals;
 };
 
 } // namespace rummy

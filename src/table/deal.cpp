@@ -84,15 +84,15 @@ void Deal::dealCard(int playerId, const Card& card, bool isDeckCard) {
         player->addCard(card);
         mTable.playSound(AudioClips::CardDeal);
         Ref<CardObject> ref(object);
-        mTable.cards.slide(*object, *mTable.mPlayerTarget, mTable.hand.slot(slot), DEAL_FLIGHT)
-            .onComplete([this, ref] {
-                if (CardObject* arrived = ref.get()) onCardDealComplete(*arrived);
-            });
+        mTable.cards.slide(*object, *mTable.mPlayerTarget, mTable.hand.slot(slot), DEAL_FLIGHT, [this, ref] {
+            if (CardObject* arrived = ref.get()) onCardDealComplete(*arrived);
+        });
         return;
     }
     player->addCard(card);
     CardFactory::turnFaceDown(*object);
-    if (object->isJoker(mTable.wild()) && mTable.mJokerCard) object->showJokerIcon();
+    if (mTable.mJokerCard && object->isJoker(mTable.wild()) && !card.isPrintedJoker())
+        object->showJokerIcon();
     CardNodes::setFlags(*object, false, false, false, false);
     player->mIsCardTaken = true;
     object->node().setActive(true);
@@ -112,7 +112,7 @@ Steps Deal::dealOpenCard() {
         CardNodes::setFlags(object, false, false, true, false);
         table.mOpenPile.push_back(*card);
         Ref<CardObject> ref(&object);
-        table.cards.slide(object, *table.mDiscardArea, Vec2(0), 0.18f).onComplete([&table, ref] {
+        table.cards.slide(object, *table.mDiscardArea, Vec2(0), 0.18f, [&table, ref] {
             if (CardObject* arrived = ref.get()) table.cards.rotateCard(*arrived);
         });
         table.playSound(AudioClips::CardDeal);
@@ -128,7 +128,7 @@ Steps Deal::dealJoker() {
         table.mJokerCard = *card;
         Ref<CardObject> ref(&object);
         object.node().setParent(*table.mJokerTarget);
-        table.cards.slide(object, *table.mJokerTarget, Vec2(0), 0.18f).onComplete([ref] {
+        table.cards.slide(object, *table.mJokerTarget, Vec2(0), 0.18f, [ref] {
             if (CardObject* arrived = ref.get()) arrived->setFaceVisible();
         });
         table.playSound(AudioClips::CardDeal);
@@ -143,7 +143,8 @@ Steps Deal::markJokers() {
     for (const Card& card : table.localPlayer().mCards)
         if (card.isJoker(wild) && !card.isPrintedJoker())
             if (CardObject* object = table.cards.find(card)) object->showJokerIcon();
-    if (!table.mOpenPile.empty() && table.mOpenPile.back().isJoker(wild))
+    if (!table.mOpenPile.empty() && table.mOpenPile.back().isJoker(wild) &&
+        !table.mOpenPile.back().isPrintedJoker())
         if (CardObject* object = table.cards.find(table.mOpenPile.back())) object->showJokerIcon();
     co_await seconds(0.05f);
 }

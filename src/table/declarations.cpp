@@ -27,10 +27,14 @@ void Declarations::onShow() {
     local.discardCard(card, table.rulesLog());
     table.mClosingCard = card;
     if (CardObject* object = table.cards.find(card)) {
-        CardNodes::setFlags(*object, false, false, false, false);
+        CardNodes::setFlags(*object, false, false, true, false);
         CardFactory::turnFaceDown(*object);
         object->node().setParent(*table.mClosingCardPlace->parent());
-        table.cards.slide(*object, *table.mClosingCardPlace, Vec2(0), SHOW_FLIGHT);
+        // It ends up on the pile, and goes with it when the table's middle is put away.
+        Ref<CardObject> ref(object);
+        table.cards.slide(*object, *table.mClosingCardPlace, Vec2(0), SHOW_FLIGHT, [&table, ref] {
+            if (CardObject* arrived = ref.get()) arrived->node().setParent(*table.mDiscardArea);
+        });
         table.cards.turnAndScale(*object, 0, 1, SHOW_FLIGHT);
     }
     table.playSound(AudioClips::CardDrop);

@@ -197,7 +197,6 @@ void Draggable::endStockDrag(bool isInside) {
     const Card card = mCard.card();
     if (isInside && isLocalTurn() && !local.mIsCardTaken && local.mCards.size() < 14 && !mTable.mShowMode) {
         mTable.draws.addToPlayerCard(card);
-        mTable.hand.realignCards();
         mTable.turns.makeDiscardAndDeckCardsDraggable(false);
         return;
     }

@@ -77,11 +77,10 @@ void Draws::addToPlayerCard(const Card& card) {
     local.addCard(card);
     local.mIsCardTaken = true;
     Ref<CardObject> ref(object);
-    table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(slot), DRAW_SLIDE)
-        .onComplete([&table, ref] {
-            if (CardObject* arrived = ref.get()) table.deal.onCardDealComplete(*arrived);
-            if (!table.mShowMode) table.mSortBtn->setActive(true);
-        });
+    table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(slot), DRAW_SLIDE, [&table, ref] {
+        if (CardObject* arrived = ref.get()) table.deal.onCardDealComplete(*arrived);
+        if (!table.mShowMode) table.mSortBtn->setActive(true);
+    });
     table.deal.dealTopCard();
     table.playSound(AudioClips::CardDraw);
     if (local.mCards.size() > GameManager::NUM_OF_CARDS) table.services().cards.mSelectable = true;
@@ -107,13 +106,13 @@ void Draws::takeDiscardCard(const Card& card) {
     table.playSound(AudioClips::CardDraw);
     table.mDeckHand->setActive(false);
     Ref<CardObject> ref(object);
-    table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(GameManager::NUM_OF_CARDS), DRAW_SLIDE)
-        .onComplete([this, ref] {
-            if (CardObject* arrived = ref.get()) {
-                mTable.hand.realignCards();
-                onDiscardAdded(arrived->card());
-            }
-        });
+    table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(GameManager::NUM_OF_CARDS), DRAW_SLIDE,
+                      [this, ref] {
+                          if (CardObject* arrived = ref.get()) {
+                              onDiscardAdded(arrived->card());
+                              mTable.hand.realignCards();
+                          }
+                      });
 }
 
 void Draws::onDiscardAdded(const Card& card) {

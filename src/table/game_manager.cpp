@@ -101,6 +101,7 @@ void GameManager::onCreate() {
         scope, [this](CardObject& card) { deal.onCardDealComplete(card); });
     mServices.links.onTimerTimeOut.subscribe(scope, [this](int playerID) { turns.onTimedOut(playerID); });
     scheduler().everyFrame(scope, [this](float seconds) { mClock += seconds; });
+    mServices.onApplicationPause.subscribe(scope, [this](bool isPaused) { handlePause(isPaused); });
     // The pointers over the stock and the pile bob, so that a new player sees where to draw from.
     for (Node* pointer : {mDeckHand, mDiscardHand}) {
         if (pointer == nullptr) continue;
@@ -237,7 +238,6 @@ Steps GameManager::showHint(std::string hintText, float duration) {
     });
     co_await seconds(duration);
     hint.setAlpha(1);
-    mHintFadeIn.end();
     scheduler().repeat(mHintFadeOut.restart(), HINT_FADE_STEP, HINT_FADE_STEP, [this, &hint] {
         hint.setAlpha(std::max(0.0f, hint.alpha() - HINT_FADE_STEP));
         if (hint.alpha() <= 0) mHintFadeOut.end();

@@ -48,6 +48,7 @@ struct TableServices {
     SharedCardState& cards;
     Random& random;
     const Log& log;
+    Event<bool>& onApplicationPause;
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,

@@ -54,7 +54,7 @@ void Seats::flyToSeat(CardObject& card, const Player& player, float duration) {
     const Vec2 to(0, place.side == Side::Top ? -TOP_SEAT_DROP : 0);
     const float degrees = place.side == Side::Left ? -90.0f : place.side == Side::Right ? 90.0f : 0.0f;
     Ref<CardObject> ref(&card);
-    mTable.cards.slide(card, *place.mSeatPosition, to, duration).onComplete([ref] {
+    mTable.cards.slide(card, *place.mSeatPosition, to, duration, [ref] {
         if (CardObject* arrived = ref.get()) {
             arrived->node().setActive(false);
             CardFactory::turnFaceDown(*arrived);

@@ -148,6 +148,7 @@ void handsDoNotGrow(benchmark::State& state) {
             if (hands != 10 && hands != 500) return;
             const std::string at = std::to_string(hands);
             state.counters["nodes@" + at] = static_cast<double>(nodesOnStage(app));
+            state.counters["tasks@" + at] = static_cast<double>(app.engine.stage.scheduler().taskCount());
             state.counters["allocs@" + at] = static_cast<double>(liveAllocations.load());
             state.counters["rssKB@" + at] = static_cast<double>(residentKilobytes());
         };

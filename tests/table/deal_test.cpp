@@ -99,6 +99,7 @@ TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
     game.drag(TestGame::centreOf(nodeOf(table, drawn)), TestGame::centreOf(nodeOf(table, local.mCards[6])));
     game.run(1);
     EXPECT_TRUE(contains(local.mCards, drawn));
+    EXPECT_TRUE(table.cards.find(drawn)->parts().cardFace->isActive()) << "a card dragged in turns face up";
     const Card thrown = local.mCards[2];
     game.drag(TestGame::centreOf(nodeOf(table, thrown)) + Vec2(-20, 0), Vec2(640, 500));
     game.run(1);

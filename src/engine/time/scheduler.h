@@ -31,6 +31,8 @@ public:
 
     void advance(float seconds);
 
+    std::size_t taskCount() const { return mTasks.size(); }
+
 private:
     std::vector<std::unique_ptr<Task>> mTasks;
 };
