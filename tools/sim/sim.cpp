@@ -532,8 +532,17 @@ void Simulation::quitTable(GameManager& /*table*/) {
     handEnded("quit");
     // The table empties as it is left: nothing of it is checked any more.
     mHand = Hand{};
-    if (!tapWhenShown("GameSceneHUD/pauseButton") || !tapWhenShown("GameSceneHUD/quitButton") ||
-        !tapWhenShown("yesButton")) {
+    // The pause button when the table shows it; the back key otherwise, which pauses or asks at once.
+    if (waitFor("GameSceneHUD/pauseButton", 2) != nullptr) {
+        tapWhenShown("GameSceneHUD/pauseButton");
+    } else {
+        mGame.engine().input.pressBack();
+        frame();
+        mGame.engine().input.releaseBack();
+        wait(0.5f);
+    }
+    if (waitFor("yesButton", 2) == nullptr) tapWhenShown("GameSceneHUD/quitButton");
+    if (!tapWhenShown("yesButton")) {
         violation("the table cannot be quit");
         mShouldStop = true;
         return;
