@@ -207,3 +207,26 @@ TEST(Table, QuittingFromThePauseScreenGoesBackToTheMenu) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Table, TheBackKeyDuringTheNextDealStillQuits) {
+    TestGame game({.skin = 1, .stored = returningPlayer()});
+    GameManager& table = openTable(game, 2);
+    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    game.run(8);
+    game.tap("playAgainButton");
+    game.run(0.5f);
+    ASSERT_TRUE(table.mDealing || !table.mGameBegun);
+    game.pressBack();
+    game.run(1);
+    ASSERT_NE(game.find("yesButton"), nullptr);
+    EXPECT_TRUE(game.app().ui.dialogBox.showingDialog());
+    game.tap("yesButton");
+    game.run(6);
+    EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
+}
+
+} // namespace
+} // namespace rummy::testing

@@ -532,18 +532,35 @@ void Simulation::quitTable(GameManager& /*table*/) {
     handEnded("quit");
     // The table empties as it is left: nothing of it is checked any more.
     mHand = Hand{};
-    // The pause button when the table shows it; the back key otherwise, which pauses or asks at once.
-    if (waitFor("GameSceneHUD/pauseButton", 2) != nullptr) {
-        tapWhenShown("GameSceneHUD/pauseButton");
-    } else {
-        mGame.engine().input.pressBack();
-        frame();
-        mGame.engine().input.releaseBack();
-        wait(0.5f);
+    // As a player would: the yes of the quit question, the pause screen's quit, the pause button, whichever
+    // shows; else the back key, which closes a window, pauses or asks.
+    const auto shown = [this](std::string_view path) {
+        Node* node = mGame.find(path);
+        return node != nullptr && node->isShown() && pointOn(*node) ? node : nullptr;
+    };
+    bool isAnswered = false;
+    for (int attempt = 0; attempt < 8 && !isAnswered; ++attempt) {
+        wait(0.6f);
+        if (Node* yes = shown("yesButton")) {
+            // The hand may have gone on meanwhile, to its results and their credit.
+            if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
+                mChipsAtLastEnd = now->mPlayers.front().mChips;
+            isAnswered = tap(*yes);
+        } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
+            tap(*quit);
+        } else if (Node* pause = shown("GameSceneHUD/pauseButton")) {
+            tap(*pause);
+        } else {
+            mGame.engine().input.pressBack();
+            frame();
+            mGame.engine().input.releaseBack();
+        }
     }
-    if (waitFor("yesButton", 2) == nullptr) tapWhenShown("GameSceneHUD/quitButton");
-    if (!tapWhenShown("yesButton")) {
-        violation("the table cannot be quit");
+    if (!isAnswered) {
+        violation(fmt::format("the table cannot be quit (screen {}, dialog {}, loading {})",
+                              static_cast<int>(mGame.app().game.uiState()),
+                              mGame.app().ui.dialogBox.showingDialog(),
+                              mGame.app().ui.dialogBox.showingLoadingScreen()));
         mShouldStop = true;
         return;
     }
