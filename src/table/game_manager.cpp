@@ -121,7 +121,11 @@ void GameManager::onStart() {
 }
 
 void GameManager::after(float seconds, Action action) const {
-    scheduler().after(lifetime(), seconds, std::move(action));
+    scheduler().after(mHandSteps.scope(), seconds, std::move(action));
+}
+
+void GameManager::start(Steps steps) const {
+    scheduler().start(mHandSteps.scope(), std::move(steps));
 }
 
 void GameManager::init() {

@@ -170,8 +170,10 @@ public:
 
     double mClock = 0; ///< Seconds since the table started.
 
-    /// A delayed call that ends with the table.
+    /// A delayed call or a timed sequence of the hand: leaving the table or clearing it for the next hand
+    /// ends whatever of it is still waiting.
     void after(float seconds, Action action) const;
+    void start(Steps steps) const;
 
     int mDiscardCount() const { return static_cast<int>(mOpenPile.size()); }
 
@@ -220,12 +222,15 @@ private:
     void onStart() override;
     void onDestroy() override;
 
+    friend class NextHand;
+
     void getSoundSettings();
     void setSoundToggle();
     void getRandomPlayers(int reqCount);
 
     TableServices mServices;
     Random mRandomGen;
+    Lifetime mHandSteps;
     Lifetime mHint;
     Lifetime mHintFadeIn;
     Lifetime mHintFadeOut;

@@ -33,6 +33,8 @@ void NextHand::showTableMiddle() {
 
 void NextHand::resetAndDestroyAll() {
     GameManager& table = mTable;
+    // Nothing of the hand that is cleared away may go on: no turn, flight or result of it.
+    table.mHandSteps.end();
     table.cards.destroyAll();
     table.hand.destroyGroupBars();
     table.hand.resetGroups();

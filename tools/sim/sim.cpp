@@ -542,9 +542,6 @@ void Simulation::quitTable(GameManager& /*table*/) {
     for (int attempt = 0; attempt < 8 && !isAnswered; ++attempt) {
         wait(0.6f);
         if (Node* yes = shown("yesButton")) {
-            // The hand may have gone on meanwhile, to its results and their credit.
-            if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
-                mChipsAtLastEnd = now->mPlayers.front().mChips;
             isAnswered = tap(*yes);
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
@@ -565,6 +562,9 @@ void Simulation::quitTable(GameManager& /*table*/) {
         return;
     }
     for (int n = 0; n < 240 && table() != nullptr; ++n) frame();
+    // A hand that was quit may still have come to its results and their credit meanwhile: what the table
+    // stored as it was left is what the next one must start from.
+    mChipsAtLastEnd = std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
     openTable();
 }
 
