@@ -12,6 +12,7 @@ constexpr float PAUSE_BEFORE_COINS = 3;
 constexpr float PAUSE_AFTER_COINS = 3;
 constexpr float COIN_FLIGHT = 2;
 constexpr float COIN_OFFSET = 50;
+constexpr float RETRY_SECONDS = 0.1f;
 
 } // namespace
 
@@ -68,6 +69,12 @@ void Results::flyCoin(const Player& from, const Player& to, int points) {
 
 void Results::declareResults() {
     GameManager& table = mTable;
+    // A screen that is on its way in or out holds the navigator, which would drop the game-over screen and
+    // leave the player without the results or a way on: the hand-off waits for it.
+    if (table.services().game.tweeningUI) {
+        table.after(RETRY_SECONDS, [this] { declareResults(); });
+        return;
+    }
     TableHud* hud = table.hud();
     ResultTable* screen = hud != nullptr ? hud->resultScreen() : nullptr;
     if (screen != nullptr && screen->isShowing()) return;

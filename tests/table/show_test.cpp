@@ -39,7 +39,8 @@ TEST(Show, ACorrectDeclarationWinsAndTheComputersDeclareAfterIt) {
     GameManager& table = s.table;
     ASSERT_TRUE(table.mShowMode);
     EXPECT_EQ(table.mClosingCard, readCard("qh1"));
-    EXPECT_EQ(nodeOf(table, readCard("qh1")).parent(), table.mDiscardArea) << "the shown card lies on the pile";
+    EXPECT_EQ(nodeOf(table, readCard("qh1")).parent(), table.mDiscardArea)
+        << "the shown card lies on the pile";
     EXPECT_EQ(table.localPlayer().mCards.size(), 13U);
 
     groupCards(s.game, table, "as0 2s0 3s0 4s0");

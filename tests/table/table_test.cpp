@@ -230,3 +230,24 @@ TEST(Table, TheBackKeyDuringTheNextDealStillQuits) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Table, TheResultsWaitForAScreenOnItsWay) {
+    TestGame game;
+    GameManager& table = openTable(game, 2);
+    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    // The pause screen, say, is still sliding when the coins have flown.
+    game.app().game.tweeningUI = true;
+    game.run(7);
+    ResultTable* results = game.app().tableLinks.hud->resultScreen();
+    EXPECT_FALSE(results->isShowing());
+    game.app().game.tweeningUI = false;
+    game.run(1);
+    EXPECT_TRUE(results->isShowing());
+    EXPECT_EQ(game.app().game.uiState(), UIState::GameOverScreen);
+}
+
+} // namespace
+} // namespace rummy::testing

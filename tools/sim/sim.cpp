@@ -234,6 +234,7 @@ private:
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
     double mDialogSince = -1;
+    double mUnseenSince = -1;
 };
 
 Report Simulation::play() {
@@ -250,6 +251,7 @@ Report Simulation::play() {
 void Simulation::frame() {
     mGame.run(FRAME);
     mClock += FRAME;
+    if (mOptions.onFrame) mOptions.onFrame(mGame.app());
     check();
 }
 
@@ -607,9 +609,16 @@ void Simulation::decide() {
         return;
     }
     if (table->mPlayers.empty() || !mHand.isSeen) {
+        if (mUnseenSince < 0) mUnseenSince = mClock;
+        if (mClock - mUnseenSince > STUCK_SECONDS) {
+            ++mReport.stuck;
+            violation("stuck: no new hand began for 150 s");
+            mShouldStop = true;
+        }
         frame();
         return;
     }
+    mUnseenSince = -1;
     if (mClock - mHand.lastProgress > STUCK_SECONDS) {
         ++mReport.stuck;
         violation(

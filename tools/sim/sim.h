@@ -25,6 +25,7 @@ struct Options {
 
     /// Called as each hand ends, with the count of hands ended so far: for measurements over a long run.
     std::function<void(int hands, App& app)> onHandEnded;
+    std::function<void(App&)> onFrame; ///< After every frame, to watch a run.
 };
 
 /// How the run went.
