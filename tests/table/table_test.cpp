@@ -251,3 +251,27 @@ TEST(Table, TheResultsWaitForAScreenOnItsWay) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+TEST(Table, ResultsThatComeDuringAPauseStayUpAfterIt) {
+    TestGame game;
+    GameManager& table = openTable(game, 2);
+    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    game.pressBack();
+    game.run(1);
+    ASSERT_EQ(game.app().game.uiState(), UIState::PauseScreen);
+    game.run(7);
+    EXPECT_EQ(game.app().game.uiState(), UIState::GameOverScreen);
+    // Another back asks to quit; no answer brings the table back over the results.
+    game.pressBack();
+    game.run(1);
+    game.tap("noButton");
+    game.run(1);
+    EXPECT_EQ(game.app().game.uiState(), UIState::GameOverScreen);
+    EXPECT_TRUE(game.node("playAgainButton").isShown());
+}
+
+} // namespace
+} // namespace rummy::testing

@@ -101,6 +101,9 @@ void GameSceneUIController::onHandDealt() {
 }
 
 void GameSceneUIController::showGameOverScreen() {
+    // The results take the place of a pause screen that was up; resuming must not bring the table back
+    // over them.
+    gamePaused = false;
     // The table hands the results over in the same frame, well before the screen has slid in.
     ShowScreen(UIState::GameOverScreen, [this] { mGameOverPanel->Init(mResultScreen->localSeatWon()); });
 }
@@ -169,7 +172,10 @@ void GameSceneUIController::TogglePauseScreen() {
         showTickMarks();
         ShowScreen(UIState::PauseScreen);
     } else {
-        HideScreen(UIState::PauseScreen, [this] { ShowScreen(UIState::GameplayScreen); });
+        const bool isOver = mResultScreen != nullptr && mResultScreen->isShowing();
+        HideScreen(UIState::PauseScreen, [this, isOver] {
+            ShowScreen(isOver ? UIState::GameOverScreen : UIState::GameplayScreen);
+        });
     }
 }
 
