@@ -85,6 +85,14 @@ void Declarations::onDeclare() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
     if (local.mDeclared || !table.mShowMode) return;
+    endLocalHand();
+    const bool correct = verifyShow();
+    handleLocalPlayerDeclaration(correct);
+}
+
+// The local player is done with the hand: the rings stop, and the controls of a show go.
+void Declarations::endLocalHand() {
+    GameManager& table = mTable;
     table.turns.stopAllTimers();
     table.mDeclareBtn->setActive(false);
     table.mGroupBtn->setActive(false);
@@ -93,8 +101,6 @@ void Declarations::onDeclare() {
     table.hand.deselectAll();
     table.mGameFinished = true;
     table.mTurnHint->node().setActive(false);
-    const bool correct = verifyShow();
-    handleLocalPlayerDeclaration(correct);
 }
 
 bool Declarations::verifyShow() {
@@ -164,14 +170,7 @@ void Declarations::declareOnTimeOut() {
         onDeclare();
         return;
     }
-    table.turns.stopAllTimers();
-    table.mDeclareBtn->setActive(false);
-    table.mGroupBtn->setActive(false);
-    table.mSortBtn->setActive(false);
-    table.services().cards.mSelectable = false;
-    table.hand.deselectAll();
-    table.mGameFinished = true;
-    table.mTurnHint->node().setActive(false);
+    endLocalHand();
     for (const Meld& meld : local.getAllMelds(table.wild())) local.mPlayerMelds.push_back(meld);
     const Meld loose = getUnmeldedCards(local);
     if (!loose.mCards.empty()) local.mPlayerMelds.push_back(loose);

@@ -41,6 +41,7 @@ public:
 
 private:
     void markDeclared(Player& player);
+    void endLocalHand();
     void hideTableMiddle();
     void onLastDeclaration();
 
