@@ -1,5 +1,5 @@
 #include "screens/hud/game_scene_ui_controller.h"
-#include "tests/support/game/test_game.h"
+#include "tests/screens/bare_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,6 @@
 
 namespace rummy::testing {
 namespace {
-
-constexpr const char* TABLE = R"(
-name: table
-anchor: Fill
-CanvasScaler: {reference: [1280, 720]}
-children:
-  - {name: rail, anchor: Fill, Image: {color: "#0d1a33"}}
-  - {name: felt, anchor: Fill, inset: [90, 70, 90, 70], Image: {color: "#1b7a4e"}}
-)";
 
 Meld meldOf(std::initializer_list<std::string_view> cards) {
     Meld meld;
@@ -72,10 +63,8 @@ TEST(HudPictures, EveryScreenFitsInEachSkinShapeAndLanguage) {
                 TestGame game({.screen = size, .skin = skin});
                 game.engine().localization.setLanguage(language);
                 game.app().preferences.setCoins(1240);
-                game.engine().loader.prefab("test/table", Data::parse(TABLE, "test/table"));
                 game.app().tableLaunch.mGameMode = Constants::FAKE_MULTIPLAYER;
-                game.engine().scenes.replace("test/table");
-                game.engine().scenes.addOnTop("GameSceneHUD");
+                openBareTable(game);
                 game.run(1);
                 TableHud& hud = *game.app().tableLinks.hud;
                 auto& controller = game.node("GameSceneHUD").get<GameSceneUIController>()[0];

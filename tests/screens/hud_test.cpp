@@ -1,6 +1,6 @@
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
-#include "tests/support/game/test_game.h"
+#include "tests/screens/bare_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,27 +64,15 @@ ResultInfo resultOf(int winner, int winnings, int local, int wild = 0) {
     return info;
 }
 
-/// The table scene under the display: only its felt.
-constexpr const char* TABLE = R"(
-name: table
-anchor: Fill
-CanvasScaler: {reference: [1280, 720]}
-children:
-  - {name: rail, anchor: Fill, Image: {color: "#0d1a33"}}
-  - {name: felt, anchor: Fill, inset: [90, 70, 90, 70], Image: {color: "#1b7a4e"}}
-)";
-
 /// A game whose stage holds a bare table with the display over it, at a table of the given mode.
 class Hud : public TestGame {
 public:
     explicit Hud(std::int32_t mode = Constants::OFFLINE, const Options& options = {}) : TestGame(options) {
-        engine().loader.prefab("test/table", Data::parse(TABLE, "test/table"));
         engine().loader.prefab(Game::INTROSCENENAME, Data::parse("{name: IntroScene}", "IntroScene"));
         app().tableLaunch.mGameMode = mode;
         app().tableLaunch.mJoinRoomCode = "K7Q2";
         app().tableLinks.table = &table;
-        engine().scenes.replace("test/table");
-        engine().scenes.addOnTop(HUD);
+        openBareTable(*this);
         run(SETTLE);
     }
 

@@ -17,21 +17,13 @@ TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     EXPECT_TRUE(table.mTopCard.has_value());
     EXPECT_EQ(table.mCardsDeck.cardsLeft(), 106U - 52 - 3);
     EXPECT_EQ(table.cardsOnTable().size(), 106U - table.mCardsDeck.cardsLeft());
-    game.savePng("/tmp/table-deal.png");
 }
-
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
 
 TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
     TestGame game;
     GameManager& table = openTable(game, 3);
     for (int second = 0; second < 4000 && !table.animated; ++second) {
         game.run(1);
-        ASSERT_LE(table.mCardsDeck.cardsLeft() + table.cardsOnTable().size(), 106U);
         ASSERT_EQ(table.mCardsDeck.cardsLeft() + table.cardsOnTable().size(), 106U) << second;
     }
     EXPECT_TRUE(table.animated);
@@ -43,14 +35,7 @@ TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
     for (const Player& player : table.mPlayers)
         if (player.mID != table.mRoundWinner) losses += player.mRoundPoints;
     EXPECT_EQ(table.mRoundWinnings, losses);
-    game.savePng("/tmp/table-end.png");
 }
-
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
 
 TEST(Hand, TapsAloneDrawSelectAndDiscard) {
     TestGame game;
@@ -106,12 +91,6 @@ TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
     EXPECT_EQ(table.mOpenPile.back(), thrown);
     EXPECT_EQ(local.mCards.size(), 13U);
 }
-
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
 
 TEST(Hand, OpponentsNeverShowTheFacesOfTheirCards) {
     TestGame game;

@@ -94,12 +94,6 @@ TEST(Show, GroupingNeedsThreeCardsAndRegroupingDissolvesTheOldGroup) {
     EXPECT_EQ(table.hand.groupId(readCard("as0")), -1) << "the rest of the old group is loose again";
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Show, AfterAWrongShowTheTitleOpensItsMenu) {
     Shown s;
     showTheQueen(s);

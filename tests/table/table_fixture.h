@@ -66,6 +66,11 @@ inline std::optional<std::string> returningPlayer() {
     return first.store.contents;
 }
 
+/// Runs the table until the hand's results begin, the local ring running out at each of its turns.
+inline void runUntilResults(TestGame& game, const GameManager& table) {
+    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+}
+
 inline Node& nodeOf(GameManager& table, const Card& card) {
     return table.cards.find(card)->node();
 }

@@ -153,12 +153,6 @@ TEST(Table, PlayAgainDealsAFreshHandAndTheCoinsOutliveTheRun) {
     EXPECT_EQ(later.app().profile.totalCoins(), coins);
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Table, ARandomTableThatNobodyJoinsSeatsComputerPlayers) {
     TestGame game;
     game.app().tableLaunch = TableLaunch{Constants::MULTIPLAYER, 3, ""};
@@ -186,12 +180,6 @@ TEST(Table, APrivateTableWithoutARoomTellsThePlayerAndLeaves) {
     EXPECT_TRUE(game.app().ui.dialogBox.showingDialog());
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Table, QuittingFromThePauseScreenGoesBackToTheMenu) {
     TestGame game({.skin = 1, .stored = returningPlayer()});
     openTable(game, 3);
@@ -205,16 +193,10 @@ TEST(Table, QuittingFromThePauseScreenGoesBackToTheMenu) {
     EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Table, TheBackKeyDuringTheNextDealStillQuits) {
     TestGame game({.skin = 1, .stored = returningPlayer()});
     GameManager& table = openTable(game, 2);
-    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    runUntilResults(game, table);
     game.run(8);
     game.tap("playAgainButton");
     game.run(0.5f);
@@ -228,16 +210,10 @@ TEST(Table, TheBackKeyDuringTheNextDealStillQuits) {
     EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Table, TheResultsWaitForAScreenOnItsWay) {
     TestGame game;
     GameManager& table = openTable(game, 2);
-    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    runUntilResults(game, table);
     // The pause screen, say, is still sliding when the coins have flown.
     game.app().game.tweeningUI = true;
     game.run(7);
@@ -249,16 +225,10 @@ TEST(Table, TheResultsWaitForAScreenOnItsWay) {
     EXPECT_EQ(game.app().game.uiState(), UIState::GameOverScreen);
 }
 
-} // namespace
-} // namespace rummy::testing
-
-namespace rummy::testing {
-namespace {
-
 TEST(Table, ResultsThatComeDuringAPauseStayUpAfterIt) {
     TestGame game;
     GameManager& table = openTable(game, 2);
-    for (int second = 0; second < 4000 && !table.animated; ++second) game.run(1);
+    runUntilResults(game, table);
     game.pressBack();
     game.run(1);
     ASSERT_EQ(game.app().game.uiState(), UIState::PauseScreen);
