@@ -146,7 +146,7 @@ void PlayerProfile::GetLocalPlayerProfileImage(const ProfileBackend::PictureCall
 }
 
 PlayerProfileCC PlayerProfile::GetProfileCC() const {
-    return {playerName(), playFabID, mBackend->guestAvatarIndex(), mBackend->profileURL(), totalCoins()};
+    return {playerName(), playFabID, mBackend->profileAvatarIndex(), mBackend->profileAvatarURL(), totalCoins()};
 }
 
 } // namespace rummy

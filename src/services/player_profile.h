@@ -35,8 +35,11 @@ public:
     virtual void GetLocalPlayerProfileImage(const PictureCallback& /*callback*/) {}
 
     /// The stock picture that the player chose at the first login; -1 when none.
-    virtual int guestAvatarIndex() const { return -1; }
-    virtual std::string profileURL() const { return {}; }
+    virtual int profileAvatarIndex() const { return -1; }
+    virtual std::string profileAvatarURL() const { return {}; }
+
+    /// Whether a login succeeded during this run.
+    virtual bool isLoggedInToCurrentSession() const { return false; }
 };
 
 /// The coins that the backend holds for the player, as this run last knew them. Never below 0.

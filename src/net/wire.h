@@ -1,0 +1,67 @@
+#pragma once
+
+// What the game and the server say to each other: the names of the requests, the error codes and the
+// bounds that both sides hold to. docs/protocol.md describes every message.
+
+#include <cstddef>
+#include <string_view>
+
+namespace rummy::net {
+
+/// The requests of the game backend, as the "op" of a request.
+namespace ops {
+inline constexpr std::string_view Login = "Login";
+inline constexpr std::string_view UpdateUserData = "UpdateUserData";
+inline constexpr std::string_view GetUserData = "GetUserData";
+inline constexpr std::string_view UpdateStatistics = "UpdateStatistics";
+inline constexpr std::string_view GetStatistics = "GetStatistics";
+inline constexpr std::string_view GetLeaderboard = "GetLeaderboard";
+inline constexpr std::string_view GetLeaderboardAroundPlayer = "GetLeaderboardAroundPlayer";
+inline constexpr std::string_view GetFriends = "GetFriends";
+inline constexpr std::string_view AddFriend = "AddFriend";
+inline constexpr std::string_view UpdateDisplayName = "UpdateDisplayName";
+inline constexpr std::string_view WriteEvent = "WriteEvent";
+inline constexpr std::string_view AddCurrency = "AddCurrency";
+inline constexpr std::string_view SubtractCurrency = "SubtractCurrency";
+} // namespace ops
+
+/// The codes of a refused request. The first six keep the meanings that the game's login handling knows.
+enum class ErrorCode : int {
+    InvalidParams = 1000,             ///< Malformed, missing or out-of-bounds arguments.
+    AccountNotFound = 1001,           ///< No account for the id (or the other player is unknown).
+    AccountBanned = 1002,             ///< Kept for the game's handling; this server bans nobody.
+    InvalidUsernameOrPassword = 1003, ///< Kept for the game's handling; not sent by this server.
+    InvalidUsername = 1007,           ///< A display name that breaks the rules of names.
+    NotAuthenticated = 1074,          ///< No session ticket, or one that this server did not give.
+    TooManyRequests = 1199,           ///< The connection asked faster than its allowance.
+    ServiceUnavailable = 1123,        ///< The server is shutting down, or the game cannot reach it.
+    RequestTimedOut = 1124,           ///< Given by the game itself: no answer within the time allowed.
+    MalformedAnswer = 1125,           ///< Given by the game itself: the answer could not be read.
+};
+
+std::string_view nameOf(ErrorCode code);
+
+/// The bounds of every request. A request beyond any of them is refused with `InvalidParams`, and a
+/// message larger than `MAX_MESSAGE_BYTES` closes the connection.
+namespace limits {
+inline constexpr std::size_t MAX_MESSAGE_BYTES = 64 * 1024;
+inline constexpr std::size_t MAX_ID_BYTES = 64;          ///< Title ids, custom ids, player ids, tickets.
+inline constexpr std::size_t MIN_CUSTOM_ID_BYTES = 16;   ///< A device identifier must be hard to guess.
+inline constexpr std::size_t MAX_KEY_BYTES = 64;         ///< User-data keys, statistic and event names.
+inline constexpr std::size_t MAX_VALUE_BYTES = 8 * 1024; ///< One user-data value.
+inline constexpr std::size_t MAX_KEYS_PER_REQUEST = 10;
+inline constexpr std::size_t MAX_KEYS_PER_PLAYER = 50;
+inline constexpr std::size_t MAX_DISPLAY_NAME_CHARACTERS = 25;
+inline constexpr int MAX_STATISTIC_CHANGE = 1000;   ///< Of one statistic in one request, either way.
+inline constexpr int MAX_CURRENCY_CHANGE = 1000000; ///< Of the balance in one request.
+inline constexpr int MAX_LEADERBOARD_RESULTS = 100;
+inline constexpr std::size_t MAX_FRIENDS = 200;
+inline constexpr std::size_t MAX_EVENT_BODY_BYTES = 2 * 1024;
+inline constexpr double REQUESTS_PER_SECOND = 20; ///< Of one connection, on average.
+inline constexpr double REQUEST_BURST = 40;       ///< Of one connection, at once.
+} // namespace limits
+
+/// How long the game waits for any answer before it gives the request up.
+inline constexpr double REQUEST_TIMEOUT_SECONDS = 10;
+
+} // namespace rummy::net
