@@ -46,18 +46,25 @@ void LoginRoad::load(const Fields& fields) {
     fields.read("guestAvatarSelectedColor", guestAvatarSelectedColor);
     fields.read("guestAvatarDeselectedColor", guestAvatarDeselectedColor);
     guestNameInputField = &fields.component<TextField>("guestNameInputField");
+    splashScreenStatusLabel = &fields.component<Label>("splashScreenStatusLabel");
     avatarScrollView = &fields.component<ScrollView>("avatarScrollView");
 }
 
 void LoginRoad::subscribe(const Scope& scope) {
-    mServices.login.onLoginEvent.subscribe(scope, [this](bool success, LoginType type, bool isNewAccount) {
-        OnLogin(success, type, isNewAccount);
-    });
+    PlayFabManager& login = mServices.login;
+    login.onLoginEvent.subscribe(
+        scope, [this](bool success, LoginType type, bool isNewAccount, const net::BackendError& /*error*/) {
+            OnLogin(success, type, isNewAccount);
+        });
+    // The wrapper tells the splash how the login goes; the title itself never writes there.
+    login.onSplashStatusEvent.subscribe(
+        scope, [this](LKeys status) { splashScreenStatusLabel->setText(mUI.game().GetLocTxt(status)); });
+    login.onShowLoginScreenEvent.subscribe(scope, [this] { mUI.ShowScreen(UIState::LoginScreen); });
     guestNameInputField->onSubmit.subscribe(scope, [this] { SubmitUserName(); });
 }
 
 void LoginRoad::start() {
-    if (mServices.login.loggedInToCurrentSession()) {
+    if (mServices.login.loggedInToCurrentSession) {
         mUI.ContinueToMainMenu();
     } else {
         mUI.ShowScreen(UIState::SplashScreen);
@@ -95,7 +102,7 @@ void LoginRoad::CloseSplashScreen() {
     mServices.login.onPlayfabSetupCompleteEvent.subscribe(
         mSetupWait.restart(), [this](bool success) { OnPlayfabSetupComplete(success); });
     mUI.log().debug("PlayerPreference.isLoggedIn {}", mServices.preferences.isLoggedIn());
-    if (mServices.login.loggedInToCurrentSession()) {
+    if (mServices.login.loggedInToCurrentSession) {
         mUI.HideScreen(UIState::SplashScreen);
         mUI.ContinueToMainMenu();
     } else if (mServices.preferences.isLoggedIn()) {
@@ -169,7 +176,7 @@ void LoginRoad::SubmitUserName() {
 
 void LoginRoad::SubmitUserName(const std::string& typed) {
     const std::string name = GuestName(typed);
-    TitleLogin& login = mServices.login;
+    PlayFabManager& login = mServices.login;
     if (mUI.isOnlineSkin()) {
         mUI.log().debug("SubmitUserName {}", login.guestAvatarIndex);
         if (login.guestAvatarIndex == -1) {
@@ -195,6 +202,12 @@ void LoginRoad::SubmitUserName(const std::string& typed) {
     mUI.HideWindow(WindowType::GuestLoginWindow, [this] {
         mUI.ShowScreen(UIState::SplashScreen, [this] { mServices.login.Login(LoginType::Guest); });
     });
+}
+
+// The wrapper does nothing for this kind of login, so the splash stays up. No button leads here.
+void LoginRoad::LoginToFacebook() {
+    mUI.HideWindow(WindowType::GuestLoginWindow, [this] { mUI.ShowScreen(UIState::SplashScreen); });
+    mServices.login.Login(LoginType::Facebook);
 }
 
 } // namespace rummy

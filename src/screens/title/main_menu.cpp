@@ -91,7 +91,7 @@ void MainMenu::showProfileImage() {
 Steps MainMenu::showProfileImageNextFrame() {
     co_await nextFrame();
     Image* image = mainMenuProfileImage;
-    mServices.profile.GetLocalPlayerProfileImage([image](const PictureRef& picture) {
+    mServices.profile.GetLocalPlayerProfileImage(image->lifetime(), [image](const PictureRef& picture) {
         if (picture) image->setPicture(picture);
     });
 }
