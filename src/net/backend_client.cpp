@@ -85,7 +85,8 @@ struct BackendClient::State {
         if (request.op != ops::Login && !ticket.empty()) message["ticket"] = ticket;
         request.sentTicket = ticket;
         request.link = linkNumber;
-        connection.send(message.dump());
+        // Text that is not UTF-8 goes with replacement characters rather than stopping the game.
+        connection.send(message.dump(-1, ' ', false, json::error_handler_t::replace));
     }
 
     void start(Request request) {

@@ -96,8 +96,9 @@ TEST_F(BackendClientTest, RequestsCarryIdsAndTheTicketExceptTheLogin) {
 
     client.getFriends({});
     client.addCurrency("CO", 5, {});
+    client.updateDisplayName("not utf-8 \xff", {});
     const auto& sent = link().sent;
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[1]["ticket"], "T1");
     EXPECT_EQ(sent[2]["ticket"], "T1");
     EXPECT_EQ(sent[2]["body"], json({{"code", "CO"}, {"amount", 5}}));
