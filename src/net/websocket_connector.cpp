@@ -132,7 +132,7 @@ std::string describeReadFailure(const SystemError& error, const websocket::close
         return reason;
     }
     if (error == websocket::error::message_too_big)
-        return "a message larger than " + std::to_string(limits::MAX_MESSAGE_BYTES) + " bytes arrived";
+        return "a message larger than " + std::to_string(limits::MAX_ANSWER_BYTES) + " bytes arrived";
     if (error == beast::error::timeout) return "the server stopped answering";
     return "the link failed: " + error.message();
 }
@@ -246,7 +246,7 @@ private:
         timeout.idle_timeout = IDLE_TIMEOUT;
         timeout.keep_alive_pings = true;
         mStream.set_option(timeout);
-        mStream.read_message_max(limits::MAX_MESSAGE_BYTES);
+        mStream.read_message_max(limits::MAX_ANSWER_BYTES);
         mStream.text(true);
         mStream.async_handshake(
             hostAndPort(mUrl), mUrl.path,

@@ -147,7 +147,7 @@ private:
         }
 
         void acceptWebSocket() {
-            ws.read_message_max(1 << 20);
+            ws.read_message_max(4 << 20);
             ws.async_accept([self = this->shared_from_this()](beast::error_code error) {
                 if (!error) self->read();
             });
@@ -225,12 +225,12 @@ TEST(WebSocketConnector, AMessageBeyondTheLimitClosesTheLink) {
     TestServer server;
     WebSocketConnector connector(server.url());
     auto link = connector.connect();
-    link->send("big:" + std::to_string(limits::MAX_MESSAGE_BYTES));
+    link->send("big:" + std::to_string(limits::MAX_ANSWER_BYTES));
     const auto atTheLimit = receiveSome(*link, 1);
     ASSERT_EQ(atTheLimit.size(), 1u) << link->closeReason();
-    EXPECT_EQ(atTheLimit[0].size(), limits::MAX_MESSAGE_BYTES);
+    EXPECT_EQ(atTheLimit[0].size(), limits::MAX_ANSWER_BYTES);
 
-    link->send("big:" + std::to_string(limits::MAX_MESSAGE_BYTES + 1));
+    link->send("big:" + std::to_string(limits::MAX_ANSWER_BYTES + 1));
     ASSERT_TRUE(eventually([&] { return link->state() == Connection::State::Closed; }));
     EXPECT_NE(link->closeReason().find("larger"), std::string::npos) << link->closeReason();
     EXPECT_TRUE(link->receive().empty());
