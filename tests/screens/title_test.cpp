@@ -1,5 +1,5 @@
 #include "screens/title/intro_screen_ui_controller.h"
-#include "tests/support/game/test_game.h"
+#include "tests/support/game/online_game.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,10 @@ TEST(Title, AGuestNameNeedsAFirstWordOfFourCharacters) {
     }
 }
 
-TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndWithoutAServerComesBackToTheLoginScreen) {
-    TestGame game({.skin = 0});
+TEST(Title, AnOnlineFirstRunWhileTheServerIsDownComesBackToTheLoginScreenAndTriesAgain) {
+    TestBackend backend;
+    backend.server.down();
+    TestGame game(backend.game());
     game.run(BOOT + 2);
     ASSERT_TRUE(shows(game, "IntroScene/guestLoginWindow"));
     type(game, "IntroScene/guestNameField", "Meera");
@@ -121,10 +123,16 @@ TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndWithoutAServerComesBackToTheLoginS
     EXPECT_TRUE(shows(game, "IntroScene/loginScreen"));
     EXPECT_EQ(game.app().game.uiState(), UIState::LoginScreen);
     EXPECT_FALSE(game.app().preferences.isLoggedIn());
-    EXPECT_FALSE(game.app().playFab.loggedInToCurrentSession);
 
+    backend.server.up();
     press(game, "IntroScene/guestButton");
-    EXPECT_TRUE(shows(game, "IntroScene/guestLoginWindow")) << "the guest button tries again";
+    ASSERT_TRUE(shows(game, "IntroScene/guestLoginWindow"));
+    press(game, "IntroScene/submitButton");
+    ASSERT_TRUE(runUntil(game, [&game] { return game.app().game.uiState() == UIState::MainMenuScreen; }));
+    EXPECT_TRUE(game.app().playFab.loggedInToCurrentSession);
+    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Meera");
+    EXPECT_TRUE(shows(game, "IntroScene/profileButton"));
+    EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/mia");
 }
 
 TEST(Title, ATableTakesMoreThanEightyCoins) {
