@@ -294,17 +294,22 @@ TEST(WebSocketConnector, SecureLinksNeedATrustedCertificateForTheirHost) {
         std::string names;
         bool trusted;
         bool opens;
+        std::string host = "127.0.0.1";
     };
     const std::vector<Case> cases = {
         {"trusted, for this address", "IP:127.0.0.1", true, true},
+        {"trusted, for this name", "DNS:localhost", true, true, "localhost"},
         {"not trusted", "IP:127.0.0.1", false, false},
         {"trusted, for another host", "DNS:elsewhere.example,IP:127.0.0.2", true, false},
+        {"trusted, for an address of this name", "IP:127.0.0.1", true, false, "localhost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Certificate certificate = makeCertificate(c.names);
         TestServer server(certificate);
-        WebSocketConnector connector(server.url(), c.trusted ? certificate.certificatePem : std::string());
+        ServerUrl url = server.url();
+        url.host = c.host;
+        WebSocketConnector connector(url, c.trusted ? certificate.certificatePem : std::string());
         auto link = connector.connect();
         link->send("secret");
         ASSERT_TRUE(settles(*link));
