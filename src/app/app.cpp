@@ -89,6 +89,11 @@ void App::start() {
     engine.scenes.replace(FIRST_SCENE);
 }
 
+bool App::finishRequests(double secondsSinceLastFrame) {
+    backendClient.update(mClock + secondsSinceLastFrame);
+    return backendClient.pendingRequests() == 0;
+}
+
 void App::defineComponents() {
     SceneLoader& loader = engine.loader;
     loader.define<UIBootScene>("UIBootScene", engine.scenes);

@@ -47,6 +47,10 @@ public:
     /// Puts the first scene on the stage; it appears with the next frame.
     void start();
 
+    /// After the last frame: lets the backend's requests of the run's last moments (the save on quit) end,
+    /// `seconds` after the last frame at most. The front end calls it between waits of its own.
+    bool finishRequests(double secondsSinceLastFrame);
+
     Engine engine;
     PreferenceManager preferences;
     Game game;

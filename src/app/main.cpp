@@ -7,14 +7,23 @@
 #include "engine/sdl/sdl_rasterizer.h"
 #include "engine/sdl/window.h"
 #include "engine/store/store_file.h"
+#include "net/route_probe.h"
 #include "net/websocket_connector.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -49,20 +58,49 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     return std::pair(width, height);
 }
 
-/// The machine's identifier, made at random on the first run and kept in the data folder; empty when it can
-/// be neither read nor kept.
-std::string deviceIdentifier(const std::filesystem::path& dataFolder) {
+bool isDeviceIdentifier(const std::string& text) {
+    return text.size() == DEVICE_ID_LENGTH &&
+           std::ranges::all_of(text, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+/// The machine's identifier: 128 random bits, made on the first run and kept in a file of the data folder
+/// that only the user can read. Empty when it can be neither read nor kept.
+std::string deviceIdentifier(const std::filesystem::path& dataFolder, const Log& log) {
     const std::filesystem::path file = dataFolder / DEVICE_FILE;
+    std::error_code error;
     std::string identifier;
     if (std::ifstream in(file); in) std::getline(in, identifier);
-    if (identifier.size() == DEVICE_ID_LENGTH) return identifier;
+    if (isDeviceIdentifier(identifier)) {
+        // A copy that others could read would let them play as this player.
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     error);
+        return identifier;
+    }
     std::random_device entropy;
     std::uniform_int_distribution<int> digit(0, 15);
     identifier.clear();
     while (identifier.size() < DEVICE_ID_LENGTH) identifier += "0123456789abcdef"[digit(entropy)];
-    std::ofstream out(file, std::ios::trunc);
-    out << identifier << '\n';
-    return out.good() ? identifier : std::string();
+    std::filesystem::remove(file, error);
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const std::string line = identifier + '\n';
+    const bool kept = descriptor >= 0 && ::write(descriptor, line.data(), line.size()) ==
+                                             static_cast<ssize_t>(line.size());
+    if (descriptor >= 0) ::close(descriptor);
+    if (kept) return identifier;
+    log.warning("cannot keep the device's identifier in {}", file.string());
+    return {};
+}
+
+/// Waits a little for the requests of the last moments, such as the achievements' save on quit.
+void finishRequests(App& app) {
+    constexpr auto MOST = std::chrono::seconds(2);
+    constexpr auto STEP = std::chrono::milliseconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto waited = std::chrono::steady_clock::duration(); waited < MOST;
+         waited = std::chrono::steady_clock::now() - start) {
+        if (app.finishRequests(std::chrono::duration<double>(waited).count())) return;
+        std::this_thread::sleep_for(STEP);
+    }
 }
 
 /// The assets lie beside the program's folder, wherever the game is started from.
@@ -96,15 +134,20 @@ int run(const Options& options) {
         sdl::Window window(sdl::Window::Kind::OnDisplay, TITLE, size->first, size->second);
         const std::unique_ptr<Rasterizer> rasterizer = sdl::makeRasterizer();
         const std::unique_ptr<Audio> audio = sdl::openAudio(log);
-        net::WebSocketConnector backend(*net::parseServerUrl(options.server));
+        const net::ServerUrl server = *net::parseServerUrl(options.server);
+        net::WebSocketConnector backend(server);
+        // The game counts as connected unless the machine has no way to the server at all.
+        const net::RouteProbe route(server.host, server.port);
+        window.setNetworkReachability([&route] { return route.isReachable(); });
         DiskStoreFile storeFile(dataFolder / STORE_FILE);
         const Platform platform{window, *audio,        *rasterizer,     storeFile,
                                 log,    assetFolder(), window.screen(), std::random_device()()};
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
-                           .deviceIdentifier = deviceIdentifier(dataFolder)});
+                           .deviceIdentifier = deviceIdentifier(dataFolder, log)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
+        finishRequests(app);
     } catch (const sdl::DisplayError& fault) {
         fmt::print(stderr, "{}: {}\n", PROGRAM, fault.what());
         return 1;

@@ -284,6 +284,10 @@ bool BackendClient::isLoggedIn() const {
     return mState->loggedIn;
 }
 
+std::size_t BackendClient::pendingRequests() const {
+    return mState->requests.size();
+}
+
 void BackendClient::login(const LoginRequest& request, Callback<LoginResult> callback) {
     State::Request login;
     login.op = std::string(ops::Login);

@@ -125,6 +125,9 @@ public:
     /// longer knows the ticket (it was restarted) is logged in to again with the same request, once.
     bool isLoggedIn() const;
 
+    /// Requests that have not been answered or given up yet.
+    std::size_t pendingRequests() const;
+
     void login(const LoginRequest& request, Callback<LoginResult> callback);
     void updateUserData(const std::map<std::string, std::string>& data, bool isPublic,
                         Callback<Empty> callback);

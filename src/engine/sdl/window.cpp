@@ -92,9 +92,8 @@ void Window::forgetTextures() {
     mParts->renderer->forgetTextures();
 }
 
-// The game has nobody to talk to beyond this machine, and loopback is always there.
 bool Window::isNetworkReachable() const {
-    return true;
+    return !mReachability || mReachability();
 }
 
 bool Window::openAddress(const std::string& address) {

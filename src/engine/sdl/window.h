@@ -5,6 +5,7 @@
 #include "engine/platform/screen.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,8 @@ public:
     /// The graphics device was reset, and has lost its textures.
     void forgetTextures();
 
+    /// Whether the game can reach the machines that it talks to; without a test, it can.
+    void setNetworkReachability(std::function<bool()> test) { mReachability = std::move(test); }
     bool isNetworkReachable() const override;
     bool openAddress(const std::string& address) override;
     std::string clipboard() const override;
@@ -57,6 +60,7 @@ private:
     Vec2 pixelsPerPoint() const;
 
     std::unique_ptr<Parts> mParts;
+    std::function<bool()> mReachability;
 };
 
 /// The folder that the running program lies in.
