@@ -1,8 +1,10 @@
 #include "screens/title/intro_screen_ui_controller.h"
 #include "tests/support/game/test_game.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace rummy::testing {
@@ -42,6 +44,32 @@ std::optional<std::string> storedPlayer(std::string_view name, int coins) {
     type(game, "IntroScene/guestNameField", name);
     press(game, "IntroScene/submitButton");
     game.app().preferences.setCoins(coins);
+    game.engine().store.flush();
+    return game.store.contents;
+}
+
+/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
+/// unit of the layout is a pixel.
+std::vector<std::string> faultsBelow(const Node& node) {
+    std::vector<std::string> faults;
+    node.visit([&](const Node& each) {
+        if (!each.isShown()) return;
+        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
+            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
+        const Vec2 size = each.worldBounds().size();
+        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
+            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
+    });
+    return faults;
+}
+
+constexpr std::array LANGUAGES{"english", "french", "german", "spanish", "italian", "portuguese"};
+
+/// What the store holds after this many loads of the title by a player of the offline skin.
+std::optional<std::string> storedAfterLaunches(int launches, bool didRate = false) {
+    TestGame game({.skin = 1, .stored = storedPlayer("Meera", 500)});
+    game.app().preferences.setLaunchCount(launches);
+    game.app().preferences.setDidRate(didRate);
     game.engine().store.flush();
     return game.store.contents;
 }
@@ -224,16 +252,108 @@ TEST(Title, TheCoinCounterCountsToTheNewBalance) {
     EXPECT_EQ(labelOf(game, "IntroScene/coinCount"), "420");
 }
 
-TEST(Title, TheLanguageButtonsChangeTheLanguage) {
+TEST(Title, TheLanguageButtonsChangeTheLanguageAndMarkTheChosenOne) {
     OnTheMenu menu;
     TestGame& game = menu.game;
+    const auto marked = [&game] {
+        std::vector<std::string> languages;
+        for (const char* each : {"english", "french", "german", "spanish", "italian", "portuguese"}) {
+            const std::string path = fmt::format("IntroScene/{}", each);
+            const Color colour = game.node(path + "/label").get<Label>()->color();
+            if (shows(game, path + "/mark") && colour == Color::parse("#f6cb5c"))
+                languages.emplace_back(each);
+        }
+        return languages;
+    };
     press(game, "IntroScene/settings/button");
+    EXPECT_EQ(marked(), std::vector<std::string>{"english"})
+        << "the screen comes in with the language marked";
     press(game, "IntroScene/german");
     EXPECT_EQ(game.engine().localization.language(), Language::German);
     EXPECT_EQ(labelOf(game, "IntroScene/settingsScreen/title"), "Einstellungen");
-    EXPECT_TRUE(shows(game, "IntroScene/german/mark"));
+    EXPECT_EQ(marked(), std::vector<std::string>{"german"});
     press(game, "IntroScene/portuguese");
     EXPECT_EQ(game.engine().localization.language(), Language::Portuguese);
+
+    game.pressBack();
+    game.run(SETTLE);
+    press(game, "IntroScene/settings/button");
+    EXPECT_EQ(marked(), std::vector<std::string>{"portuguese"})
+        << "a label's style takes its colour as it shows";
+}
+
+TEST(Title, TheSettingsFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    OnTheMenu menu;
+    TestGame& game = menu.game;
+    press(game, "IntroScene/settings/button");
+    for (const char* language : LANGUAGES) {
+        press(game, fmt::format("IntroScene/{}", language));
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/settingsScreen")), ::testing::IsEmpty()) << language;
+    }
+}
+
+TEST(Title, TheSettingsLeadToTheTermsTheGamesPageAndTheShareSheetOnlyWhenConnected) {
+    for (const bool connected : {true, false}) {
+        OnTheMenu menu;
+        TestGame& game = menu.game;
+        game.device.networkReachable = connected;
+        press(game, "IntroScene/settings/button");
+        for (const char* button :
+             {"IntroScene/termsButton", "IntroScene/pageButton", "IntroScene/shareButton"}) {
+            press(game, button);
+            EXPECT_EQ(game.app().ui.dialogBox.showingDialog(), !connected) << button;
+            if (!connected) {
+                EXPECT_EQ(labelOf(game, "IntroScene/dialogTitle"), "NO CONNECTION") << button;
+                game.pressBack();
+                game.run(SETTLE);
+            }
+        }
+        if (!connected) {
+            EXPECT_TRUE(game.device.openedAddresses.empty());
+            EXPECT_TRUE(game.device.clipboardText.empty());
+            continue;
+        }
+        EXPECT_EQ(game.device.openedAddresses,
+                  (std::vector<std::string>{"https://parlour.example.com/privacy",
+                                            "https://parlour.example.com/community"}));
+        EXPECT_EQ(game.device.clipboardText,
+                  "Hi there,\n\nCheck this Game out.\nRummy Parlour, It's Super Fun!\n\nPlease download and "
+                  "install "
+                  "the game:\nAndroid: https://play.google.com/store/apps/details?id=app.rummy.thirteencards "
+                  "\niOS: https://apps.apple.com/app/id1480017246\n\nThanks.");
+    }
+}
+
+TEST(Title, TheRatePromptComesTwoSecondsIntoTheMenuAtEveryFifthLaunchUntilRated) {
+    struct Case {
+        int launch;
+        bool connected;
+        bool didRate;
+        bool asks;
+    };
+    for (const Case& test :
+         {Case{4, true, false, false}, Case{5, true, false, true}, Case{6, true, false, false},
+          Case{10, true, false, true}, Case{10, true, true, false}, Case{5, false, false, false}}) {
+        TestGame game({.skin = 1, .stored = storedAfterLaunches(test.launch - 1, test.didRate)});
+        game.device.networkReachable = test.connected;
+        const std::string what =
+            fmt::format("launch {} {} {}", test.launch, test.connected ? "online" : "offline",
+                        test.didRate ? "rated" : "");
+        game.run(BOOT + 1.5f);
+        ASSERT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << what;
+        EXPECT_FALSE(game.app().ui.dialogBox.showingDialog()) << what << ": too early";
+        game.run(1);
+        ASSERT_EQ(game.app().ui.dialogBox.showingDialog(), test.asks) << what;
+        if (!test.asks) continue;
+        EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), "Please take a moment to Rate us. Thanks!");
+        EXPECT_EQ(labelOf(game, "IntroScene/yesButton/label"), "RATE NOW");
+        EXPECT_EQ(labelOf(game, "IntroScene/noButton/label"), "LATER");
+        press(game, "IntroScene/yesButton");
+        EXPECT_TRUE(game.app().preferences.didRate()) << what;
+        EXPECT_EQ(game.device.openedAddresses,
+                  std::vector<std::string>{
+                      "https://play.google.com/store/apps/details?id=app.rummy.thirteencards"});
+    }
 }
 
 /// Pictures of every screen and window, for a person to look at: RUMMY_SHOTS=folder.

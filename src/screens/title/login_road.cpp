@@ -50,14 +50,15 @@ void LoginRoad::load(const Fields& fields) {
 }
 
 void LoginRoad::subscribe(const Scope& scope) {
-    mServices.login.onLoginEvent.subscribe(scope, [this](bool success, LoginType type, bool isNewAccount) {
-        OnLogin(success, type, isNewAccount);
-    });
+    mServices.login.onLoginEvent.subscribe(
+        scope, [this](bool success, LoginType type, bool isNewAccount, const net::BackendError& /*error*/) {
+            OnLogin(success, type, isNewAccount);
+        });
     guestNameInputField->onSubmit.subscribe(scope, [this] { SubmitUserName(); });
 }
 
 void LoginRoad::start() {
-    if (mServices.login.loggedInToCurrentSession()) {
+    if (mServices.login.loggedInToCurrentSession) {
         mUI.ContinueToMainMenu();
     } else {
         mUI.ShowScreen(UIState::SplashScreen);
@@ -95,7 +96,7 @@ void LoginRoad::CloseSplashScreen() {
     mServices.login.onPlayfabSetupCompleteEvent.subscribe(
         mSetupWait.restart(), [this](bool success) { OnPlayfabSetupComplete(success); });
     mUI.log().debug("PlayerPreference.isLoggedIn {}", mServices.preferences.isLoggedIn());
-    if (mServices.login.loggedInToCurrentSession()) {
+    if (mServices.login.loggedInToCurrentSession) {
         mUI.HideScreen(UIState::SplashScreen);
         mUI.ContinueToMainMenu();
     } else if (mServices.preferences.isLoggedIn()) {
@@ -119,6 +120,11 @@ void LoginRoad::continueWithoutBackend() {
         return;
     }
     mUI.ShowWindow(WindowType::GuestLoginWindow, [this] { deselectAvatars(); });
+}
+
+void LoginRoad::WaitForSetup() {
+    mServices.login.onPlayfabSetupCompleteEvent.subscribe(
+        mSetupWait.restart(), [this](bool success) { OnPlayfabSetupComplete(success); });
 }
 
 void LoginRoad::OnPlayfabSetupComplete(bool success) {
@@ -169,7 +175,7 @@ void LoginRoad::SubmitUserName() {
 
 void LoginRoad::SubmitUserName(const std::string& typed) {
     const std::string name = GuestName(typed);
-    TitleLogin& login = mServices.login;
+    PlayFabManager& login = mServices.login;
     if (mUI.isOnlineSkin()) {
         mUI.log().debug("SubmitUserName {}", login.guestAvatarIndex);
         if (login.guestAvatarIndex == -1) {

@@ -33,6 +33,9 @@ public:
     void ShowGuestLoginWindow();
     void SubmitUserName();
 
+    /// The menu follows the backend's next setup, as after a logout.
+    void WaitForSetup();
+
 private:
     void SetupGuestAvatars();
     void CloseSplashScreen();

@@ -4,7 +4,8 @@
 #include "engine/scene/scenes.h"
 #include "engine/store/key_value_store.h"
 #include "engine/text/localization.h"
-#include "screens/title/title_login.h"
+#include "services/achievements_manager.h"
+#include "services/play_fab_manager.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
@@ -26,7 +27,8 @@ struct TitleServices {
     Localization& localization;
     KeyValueStore& store;
     Sharing& sharing;
-    TitleLogin& login;
+    PlayFabManager& login;
+    AchievementsManager& achievements;
     Action quit;
     std::string version; ///< Of the application, as the splash shows it.
 };
