@@ -166,7 +166,7 @@ void ProfileEditor::SubmitUpdateUserName() {
 }
 
 void ProfileEditor::UpdateProfile(const std::string& typed) {
-    PlayFabManager& login = mServices.login;
+    auto& login = mServices.login;
     mUI.log().debug("SubmitUserName {}", login.guestAvatarIndex);
     if (login.guestAvatarIndex == -1) {
         mUI.alert(LKeys::ALERT, LKeys::CHOOSESUITABLEAVATAR);
