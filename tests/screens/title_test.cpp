@@ -339,15 +339,15 @@ TEST(Title, TheRatePromptComesTwoSecondsIntoTheMenuAtEveryFifthLaunchUntilRated)
         const std::string what =
             fmt::format("launch {} {} {}", test.launch, test.connected ? "online" : "offline",
                         test.didRate ? "rated" : "");
-        game.run(BOOT + 1.5f);
+        game.run(0.5f + 2 + 1.5f); // the boot, the splash, and most of the wait
         ASSERT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << what;
         EXPECT_FALSE(game.app().ui.dialogBox.showingDialog()) << what << ": too early";
         game.run(1);
         ASSERT_EQ(game.app().ui.dialogBox.showingDialog(), test.asks) << what;
         if (!test.asks) continue;
         EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), "Please take a moment to Rate us. Thanks!");
-        EXPECT_EQ(labelOf(game, "IntroScene/yesButton/label"), "RATE NOW");
-        EXPECT_EQ(labelOf(game, "IntroScene/noButton/label"), "LATER");
+        EXPECT_EQ(labelOf(game, "IntroScene/yesButton/label"), "Rate now");
+        EXPECT_EQ(labelOf(game, "IntroScene/noButton/label"), "Later");
         press(game, "IntroScene/yesButton");
         EXPECT_TRUE(game.app().preferences.didRate()) << what;
         EXPECT_EQ(game.device.openedAddresses,

@@ -79,6 +79,7 @@ void ProfileEditor::showPicture() {
     mServices.profile.GetLocalPlayerProfileImage([picture, loader](const PictureRef& arrived) {
         if (!arrived || !picture) return;
         picture->setPicture(arrived);
+        picture->node().setActive(true);
         if (loader) loader->setActive(false);
     });
 }
