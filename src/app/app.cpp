@@ -10,23 +10,58 @@
 
 namespace rummy {
 
+namespace {
+
+/// A link to no server: closed from the start.
+class NoServerConnection final : public net::Connection {
+public:
+    State state() const override { return State::Closed; }
+    std::string closeReason() const override { return "no server"; }
+    void send(std::string /*message*/) override {}
+    std::vector<std::string> receive() override { return {}; }
+    void close() override {}
+};
+
+class NoServer final : public net::Connector {
+public:
+    std::unique_ptr<net::Connection> connect() override { return std::make_unique<NoServerConnection>(); }
+};
+
+} // namespace
+
 App::App(const Platform& platform, const LaunchOptions& options)
     : engine(platform), preferences(engine.store),
       game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
-      profile(game, ui.skinData, preferences, sound, engine.log), mTitle{.skinData = ui.skinData,
-                                                                         .preferences = preferences,
-                                                                         .profile = profile,
-                                                                         .sound = sound,
-                                                                         .tableLaunch = tableLaunch,
-                                                                         .scenes = engine.scenes,
-                                                                         .localization = engine.localization,
-                                                                         .store = engine.store,
-                                                                         .sharing = engine.sharing,
-                                                                         .login = titleLogin,
-                                                                         .quit = mQuit,
-                                                                         .version = std::string(VERSION)},
+      profile(game, ui.skinData, preferences, sound, engine.log), mNoServer(std::make_unique<NoServer>()),
+      backendClient(options.backend != nullptr ? *options.backend : *mNoServer),
+      achievements(ui.skinData.gameSkin().achievements(), profile, playFab, engine.stage.scheduler(),
+                   engine.log),
+      playFab({.client = backendClient,
+               .game = game,
+               .skinData = ui.skinData,
+               .preferences = preferences,
+               .profile = profile,
+               .achievements = achievements,
+               .dialogBox = ui.dialogBox,
+               .deviceUniqueIdentifier = options.deviceIdentifier,
+               .quit = [this] { engine.quit(); },
+               .now = [this] { return mClock; },
+               .log = engine.log}),
+      mTitle{.skinData = ui.skinData,
+             .preferences = preferences,
+             .profile = profile,
+             .sound = sound,
+             .tableLaunch = tableLaunch,
+             .scenes = engine.scenes,
+             .localization = engine.localization,
+             .store = engine.store,
+             .sharing = engine.sharing,
+             .login = playFab,
+             .achievements = achievements,
+             .quit = mQuit,
+             .version = std::string(VERSION)},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -39,7 +74,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      cards,
                      engine.random,
                      engine.log,
-                     engine.onApplicationPause} {
+                     engine.onApplicationPause,
+                     achievements} {
+    profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
     connect();
@@ -60,20 +97,27 @@ void App::defineComponents() {
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
-    loader.define<AvatarList>("AvatarList");
-    loader.define<AvatarRow>("AvatarRow");
     loader.define<UIGuestAvatar>("UIGuestAvatar");
     loader.define<IntroScreenUIController>("IntroScreenUIController", ui.navigation, mTitle);
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
                                          tableLaunch);
-    loader.define<ResultScreen>("ResultScreen", profile, cards, engine.log);
+    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
 }
 
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    engine.stage.scheduler().everyFrame(scope, [this](float seconds) {
+        mClock += seconds;
+        backendClient.update(mClock);
+    });
+    // The progress goes to the backend before the game may be ended without another word.
+    engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {
+        if (isPaused) achievements.SaveAchievementsData();
+    });
+    engine.onQuit.subscribe(scope, [this] { achievements.SaveAchievementsData(); });
 }
 
 } // namespace rummy

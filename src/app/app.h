@@ -2,7 +2,11 @@
 
 #include "engine/engine.h"
 #include "hub/game.h"
+#include "net/backend_client.h"
+#include "net/connection.h"
 #include "screens/title/title_services.h"
+#include "services/achievements_manager.h"
+#include "services/play_fab_manager.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
@@ -12,7 +16,9 @@
 #include "table/table_launch.h"
 #include "ui/ui_framework.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rummy {
@@ -20,6 +26,10 @@ namespace rummy {
 /// How this run was started.
 struct LaunchOptions {
     std::optional<int> skinIndex; ///< In place of the skin set's own choice.
+    /// The way to the game backend. Null: there is no server, and every login fails as if it were down.
+    net::Connector* backend = nullptr;
+    /// What the backend knows this device by: the guest account's only secret.
+    std::string deviceIdentifier;
 };
 
 /// One whole game: the engine, everything that lives for the run, and the wiring between the layers. Several
@@ -45,7 +55,17 @@ public:
     SharedCardState cards;
     TableLaunch tableLaunch;
     TableLinks tableLinks;
-    TitleLogin titleLogin;
+
+private:
+    /// Stands for the backend when the run was given none.
+    std::unique_ptr<net::Connector> mNoServer;
+    /// The run's clock, for the backend's answers and time-outs: the frames' times added up.
+    double mClock = 0;
+
+public:
+    net::BackendClient backendClient;
+    AchievementsManager achievements;
+    PlayFabManager playFab;
 
 private:
     void defineComponents();

@@ -12,6 +12,7 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -23,6 +24,9 @@ constexpr const char* TITLE = "Rummy";
 constexpr int DEFAULT_WIDTH = 1280;
 constexpr int DEFAULT_HEIGHT = 720;
 constexpr const char* STORE_FILE = "preferences.json";
+/// What the backend knows this machine by. It outlives the preferences, which a logout empties.
+constexpr const char* DEVICE_FILE = "device-id";
+constexpr std::size_t DEVICE_ID_LENGTH = 32;
 
 struct Options {
     std::filesystem::path dataFolder;
@@ -39,6 +43,22 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d%c%d", &width, &separator, &height) != 3) return std::nullopt;
     if ((separator != 'x' && separator != 'X') || width <= 0 || height <= 0) return std::nullopt;
     return std::pair(width, height);
+}
+
+/// The machine's identifier, made at random on the first run and kept in the data folder; empty when it can
+/// be neither read nor kept.
+std::string deviceIdentifier(const std::filesystem::path& dataFolder) {
+    const std::filesystem::path file = dataFolder / DEVICE_FILE;
+    std::string identifier;
+    if (std::ifstream in(file); in) std::getline(in, identifier);
+    if (identifier.size() == DEVICE_ID_LENGTH) return identifier;
+    std::random_device entropy;
+    std::uniform_int_distribution<int> digit(0, 15);
+    identifier.clear();
+    while (identifier.size() < DEVICE_ID_LENGTH) identifier += "0123456789abcdef"[digit(entropy)];
+    std::ofstream out(file, std::ios::trunc);
+    out << identifier << '\n';
+    return out.good() ? identifier : std::string();
 }
 
 /// The assets lie beside the program's folder, wherever the game is started from.
@@ -75,7 +95,7 @@ int run(const Options& options) {
         DiskStoreFile storeFile(dataFolder / STORE_FILE);
         const Platform platform{window, *audio,        *rasterizer,     storeFile,
                                 log,    assetFolder(), window.screen(), std::random_device()()};
-        App app(platform, {options.skin});
+        App app(platform, {.skinIndex = options.skin, .deviceIdentifier = deviceIdentifier(dataFolder)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
     } catch (const sdl::DisplayError& fault) {

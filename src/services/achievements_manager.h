@@ -7,6 +7,7 @@
 #include "services/player_profile.h"
 #include "ui/skins/game_data.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,8 @@ namespace rummy {
 /// A player's progress on one achievement.
 struct AchievementData {
     AchievementData() = default;
-    AchievementData(std::string id, int completed, int steps)
-        : achievementID(std::move(id)), completedSteps(completed), stepsToComplete(steps) {}
+    AchievementData(std::string id, int stepsDone, int steps)
+        : achievementID(std::move(id)), completedSteps(stepsDone), stepsToComplete(steps) {}
 
     std::string achievementID;
     int completedSteps = 0;
@@ -57,7 +58,9 @@ public:
     AchievementsData achievementsData;
 
 private:
-    // The private part is the implementer's.
+    AchievementData* progressOf(std::string_view achievementID);
+    const Achievement* definitionOf(std::string_view achievementID) const;
+
     PlayerProfile& mProfile;
     ProfileBackend& mBackend;
     Scheduler& mScheduler;

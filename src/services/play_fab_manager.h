@@ -10,7 +10,9 @@
 #include "ui/dialogs/dialog_box.h"
 #include "ui/skins/game_skins.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace rummy {
@@ -30,7 +32,7 @@ struct EventBody {
 /// What the backend wrapper is handed for the run.
 struct PlayFabServices {
     net::BackendClient& client;
-    const Game& game;
+    Game& game; ///< Also where the title's room-service version goes.
     const GameSkinData& skinData;
     PreferenceManager& preferences;
     PlayerProfile& profile;
@@ -38,8 +40,8 @@ struct PlayFabServices {
     DialogBox& dialogBox;
     std::string deviceUniqueIdentifier; ///< The account's only secret: never logged.
     Action quit;
+    std::function<double()> now; ///< The run's clock in seconds, for the log's timings.
     const Log& log;
-    Game* mutableGame = nullptr; ///< Where the title's room-service version goes.
 };
 
 class PlayFabRecords;
@@ -60,7 +62,7 @@ public:
     void AddUserVirtualCurrency(std::string_view code, int amount, const CurrencyAnswer& answer) override;
     void SubtractUserVirtualCurrency(std::string_view code, int amount,
                                      const CurrencyAnswer& answer) override;
-    void GetLocalPlayerProfileImage(const PictureCallback& callback) override;
+    void GetLocalPlayerProfileImage(Scope scope, const PictureCallback& callback) override;
     int profileAvatarIndex() const override { return guestAvatarIndex; }
     std::string profileAvatarURL() const override { return profileURL; }
     bool isLoggedInToCurrentSession() const override { return loggedInToCurrentSession; }
@@ -88,9 +90,22 @@ public:
     bool isNewAccount = false;
 
 private:
-    // The private part is the implementer's.
+    struct UserDataWriter;
+
+    void LoginAsGuest();
+    void OnGuestLogin(const net::Result<net::LoginResult>& result);
+    void OnLoginEvent(bool success, LoginType type, bool isNewAccount, const net::BackendError& error);
+    void LogLoginError(const net::BackendError& error) const;
+    void HandleLoginError(const net::BackendError& error);
+    void ApplyLoginPayload(const net::LoginPayload& payload);
+    void Push(const std::shared_ptr<UserDataWriter>& writer);
+    double secondsSinceStart() const;
+
+    const PlayFabServices mServices;
+    Lifetime mLifetime; ///< Of the answers to this wrapper's own requests.
     std::unique_ptr<PlayFabRecords> mRecords;
     std::string _crossPromotionDataJSON;
+    double startTime = 0;
 };
 
 } // namespace rummy

@@ -6,6 +6,7 @@
 #include "services/play_fab_manager.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,14 @@ public:
     void LogEvent(GameEvents eventName, const std::optional<EventBody>& body);
 
 private:
-    // The private part is the implementer's.
+    /// Connected, and logged in during this run.
+    bool isAllowed() const;
+    PictureRef avatar(int index) const;
+    void sendGameError(std::string key, std::string value);
+
     PlayFabManager& mManager;
     const PlayFabServices& mServices;
+    Lifetime mLifetime; ///< Of the answers to these requests.
 };
 
 } // namespace rummy

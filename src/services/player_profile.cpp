@@ -16,9 +16,7 @@ void Currency::AddCoins(int amount) {
     _totalCoins = std::max(0, old + amount);
     mOnUpdated.raise(old, _totalCoins);
     mSound.PlayOneShot(AudioClips::CoinJingle);
-    mBackend.AddUserVirtualCurrency(
-        Game::CURRENCY_COINS, amount,
-        [this](bool success, int balance, const std::string& error) { logAnswer(success, balance, error); });
+    mBackend.AddUserVirtualCurrency(Game::CURRENCY_COINS, amount, answerLogger());
     mPreferences.setCoins(_totalCoins);
 }
 
@@ -28,17 +26,18 @@ void Currency::SubtractCoins(int amount) {
     // Taking coins sounds before the counters move; adding them, after.
     mSound.PlayOneShot(AudioClips::CoinJingle);
     mOnUpdated.raise(old, _totalCoins);
-    mBackend.SubtractUserVirtualCurrency(
-        Game::CURRENCY_COINS, amount,
-        [this](bool success, int balance, const std::string& error) { logAnswer(success, balance, error); });
+    mBackend.SubtractUserVirtualCurrency(Game::CURRENCY_COINS, amount, answerLogger());
     mPreferences.setCoins(_totalCoins);
 }
 
-void Currency::logAnswer(bool success, int balance, const std::string& error) const {
-    if (success)
-        mLog.debug("Coins Updated. Balance : {}", balance);
-    else
-        mLog.debug("Coins Updated Failed. Balance : {}", error);
+// The answer may come after the next login has replaced this balance, so it takes only the log along.
+ProfileBackend::CurrencyAnswer Currency::answerLogger() const {
+    return [&log = mLog](bool success, int balance, const std::string& error) {
+        if (success)
+            log.debug("Coins Updated. Balance : {}", balance);
+        else
+            log.debug("Coins Updated Failed. Balance : {}", error);
+    };
 }
 
 PlayerProfile::PlayerProfile(const Game& game, const GameSkinData& skinData, PreferenceManager& preferences,
@@ -133,20 +132,18 @@ void PlayerProfile::SubtractCoins(int amount) {
     mSound.PlayOneShot(AudioClips::CoinJingle);
 }
 
-void PlayerProfile::GetLocalPlayerProfileImage(const ProfileBackend::PictureCallback& callback) const {
+void PlayerProfile::GetLocalPlayerProfileImage(Scope scope,
+                                               const ProfileBackend::PictureCallback& callback) const {
     if (isOnline()) {
-        mBackend->GetLocalPlayerProfileImage(callback);
+        mBackend->GetLocalPlayerProfileImage(std::move(scope), callback);
         return;
     }
-    if (!callback) return;
-    const auto& avatars = mSkinData.gameSkin().currentGameData().guestAvatars;
-    const int index = mPreferences.avatarIndex();
-    callback(index >= 0 && index < static_cast<int>(avatars.size()) ? avatars[static_cast<std::size_t>(index)]
-                                                                    : PictureRef());
+    if (callback) callback(mSkinData.gameSkin().currentGameData().guestAvatar(mPreferences.avatarIndex()));
 }
 
 PlayerProfileCC PlayerProfile::GetProfileCC() const {
-    return {playerName(), playFabID, mBackend->profileAvatarIndex(), mBackend->profileAvatarURL(), totalCoins()};
+    return {playerName(), playFabID, mBackend->profileAvatarIndex(), mBackend->profileAvatarURL(),
+            totalCoins()};
 }
 
 } // namespace rummy

@@ -32,7 +32,8 @@ public:
     virtual void SubtractUserVirtualCurrency(std::string_view /*code*/, int /*amount*/,
                                              const CurrencyAnswer& /*answer*/) {}
 
-    virtual void GetLocalPlayerProfileImage(const PictureCallback& /*callback*/) {}
+    /// The answer may come later, and only while `scope` is open.
+    virtual void GetLocalPlayerProfileImage(Scope /*scope*/, const PictureCallback& /*callback*/) {}
 
     /// The stock picture that the player chose at the first login; -1 when none.
     virtual int profileAvatarIndex() const { return -1; }
@@ -56,7 +57,7 @@ public:
     void SubtractCoins(int amount);
 
 private:
-    void logAnswer(bool success, int balance, const std::string& error) const;
+    ProfileBackend::CurrencyAnswer answerLogger() const;
 
     int _totalCoins;
     Event<int, int>& mOnUpdated;
@@ -121,7 +122,8 @@ public:
     /// Offline the balance may go below 0.
     void SubtractCoins(int amount);
 
-    void GetLocalPlayerProfileImage(const ProfileBackend::PictureCallback& callback) const;
+    /// Online the answer may come later, and only while `scope` is open.
+    void GetLocalPlayerProfileImage(Scope scope, const ProfileBackend::PictureCallback& callback) const;
     PlayerProfileCC GetProfileCC() const;
 
     std::string playFabID;

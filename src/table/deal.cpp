@@ -50,6 +50,9 @@ Steps Deal::dealCardsEx() {
 
     PlayerProfile& profile = table.services().profile;
     profile.setPlayed(profile.played() + 1);
+    AchievementsManager& achievements = table.services().achievements;
+    for (const std::string_view id : {"play1game", "play25games", "play50games"})
+        achievements.IncrementAchievement(id);
     if (TableHud* hud = table.hud()) hud->onHandDealt();
 }
 

@@ -7,6 +7,7 @@
 #include "rules/deck.h"
 #include "rules/player.h"
 #include "rules/validator.h"
+#include "services/achievements_manager.h"
 #include "services/player_profile.h"
 #include "services/sound_manager.h"
 #include "table/card_nodes.h"
@@ -49,6 +50,7 @@ struct TableServices {
     Random& random;
     const Log& log;
     Event<bool>& onApplicationPause;
+    AchievementsManager& achievements;
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,

@@ -66,13 +66,15 @@ void Seats::flyToSeat(CardObject& card, const Player& player, float duration) {
 
 void Seats::setAllProfiles() {
     Player& local = mTable.localPlayer();
-    mTable.services().profile.GetLocalPlayerProfileImage([this, id = local.mID](const PictureRef& picture) {
-        Player* seat = mTable.playerById(id);
-        if (seat == nullptr || !picture) return;
-        SeatPlace& place = mTable.placeOf(*seat);
-        if (place.mPicture != nullptr) place.mPicture->setPicture(picture);
-        place.mProfile->setActive(true);
-    });
+    mTable.services().profile.GetLocalPlayerProfileImage(mTable.lifetime(),
+                                                         [this, id = local.mID](const PictureRef& picture) {
+                                                             Player* seat = mTable.playerById(id);
+                                                             if (seat == nullptr || !picture) return;
+                                                             SeatPlace& place = mTable.placeOf(*seat);
+                                                             if (place.mPicture != nullptr)
+                                                                 place.mPicture->setPicture(picture);
+                                                             place.mProfile->setActive(true);
+                                                         });
     updateLocalPlayerInfo();
     for (Player& player : mTable.mPlayers)
         if (!mTable.isLocal(player)) updatePlayerInfo(player.mID, player.mName, player.mProfPicId);

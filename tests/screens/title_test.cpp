@@ -129,7 +129,7 @@ TEST(Title, AGuestNameNeedsAFirstWordOfFourCharacters) {
     }
 }
 
-TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndReachesTheMenuWithoutABackend) {
+TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndWithoutAServerComesBackToTheLoginScreen) {
     TestGame game({.skin = 0});
     game.run(BOOT + 2);
     ASSERT_TRUE(shows(game, "IntroScene/guestLoginWindow"));
@@ -140,13 +140,19 @@ TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndReachesTheMenuWithoutABackend) {
     game.run(SETTLE);
 
     press(game, "IntroScene/avatar2");
-    EXPECT_EQ(game.app().titleLogin.guestAvatarIndex, 2);
+    EXPECT_EQ(game.app().playFab.guestAvatarIndex, 2);
     press(game, "IntroScene/submitButton");
     game.run(SETTLE);
-    EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen"));
-    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Meera");
-    EXPECT_TRUE(shows(game, "IntroScene/profileButton"));
-    EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/mia");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogTitle"), "NETWORK ERROR");
+    press(game, "IntroScene/okButton");
+    EXPECT_TRUE(shows(game, "IntroScene/loginScreen"));
+    EXPECT_EQ(game.app().game.uiState(), UIState::LoginScreen);
+    EXPECT_FALSE(game.app().preferences.isLoggedIn());
+    EXPECT_FALSE(game.app().playFab.loggedInToCurrentSession);
+
+    press(game, "IntroScene/guestButton");
+    EXPECT_TRUE(shows(game, "IntroScene/guestLoginWindow")) << "the guest button tries again";
 }
 
 TEST(Title, ATableTakesMoreThanEightyCoins) {

@@ -89,7 +89,15 @@ void ResultScreen::setPlayers(std::vector<Player>& players, const ResultInfo& in
         players[*local].mChips += info.mRoundWinnings;
         mProfile.AddCoins(info.mRoundWinnings);
         mProfile.setWins(mProfile.wins() + 1);
+        mRecords.SubmitStatistic(std::string(Game::PLAYERDATA_WINS), 1);
+        unlockAchievements();
     }
+}
+
+// A win counts as a game played too, though the first deal has completed that one already.
+void ResultScreen::unlockAchievements() {
+    for (const std::string_view id : {"play1game", "win1game", "win5games", "win10games", "win20games"})
+        mAchievements.IncrementAchievement(id);
 }
 
 void ResultScreen::fillRow(Node& row, const Player& player, const PictureRef& picture) const {

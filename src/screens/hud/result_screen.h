@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
+#include "services/achievements_manager.h"
+#include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "table/cards/card_factory.h"
 #include "table/table_hud.h"
@@ -18,8 +20,10 @@ public:
     static constexpr int DROPPED_POINTS = 80;
     static constexpr std::size_t LONGEST_NAME = 15;
 
-    ResultScreen(Node& owner, PlayerProfile& profile, SharedCardState& cards, const Log& log)
-        : Component(owner), mProfile(profile), mCards(cards), mLog(log) {}
+    ResultScreen(Node& owner, PlayerProfile& profile, AchievementsManager& achievements,
+                 PlayFabRecords& records, SharedCardState& cards, const Log& log)
+        : Component(owner), mProfile(profile), mAchievements(achievements), mRecords(records), mCards(cards),
+          mLog(log) {}
 
     bool isShowing() const override { return mIsShowing; }
     void setPlayers(std::vector<Player>& players, const ResultInfo& info) override;
@@ -40,8 +44,11 @@ private:
 
     void fillRow(Node& row, const Player& player, const PictureRef& picture) const;
     void setCards(const Player& player, Node& row) const;
+    void unlockAchievements();
 
     PlayerProfile& mProfile;
+    AchievementsManager& mAchievements;
+    PlayFabRecords& mRecords;
     SharedCardState& mCards;
     const Log& mLog;
 

@@ -17,6 +17,7 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
       mTables(*this, mServices), mSettings(*this, mServices), mProfile(*this, mServices) {
     expose("ShowGuestLoginWindow", [this] { mLogin.ShowGuestLoginWindow(); });
     expose("SubmitUserName", [this] { mLogin.SubmitUserName(); });
+    expose("LoginToFacebook", [this] { mLogin.LoginToFacebook(); });
     expose("playOffline", [this] { mTables.playOffline(); });
     expose("playOnline", [this] { mTables.playOnline(); });
     expose("playPrivateTable", [this] { mTables.playPrivateTable(); });

@@ -46,14 +46,20 @@ void LoginRoad::load(const Fields& fields) {
     fields.read("guestAvatarSelectedColor", guestAvatarSelectedColor);
     fields.read("guestAvatarDeselectedColor", guestAvatarDeselectedColor);
     guestNameInputField = &fields.component<TextField>("guestNameInputField");
+    splashScreenStatusLabel = &fields.component<Label>("splashScreenStatusLabel");
     avatarScrollView = &fields.component<ScrollView>("avatarScrollView");
 }
 
 void LoginRoad::subscribe(const Scope& scope) {
-    mServices.login.onLoginEvent.subscribe(
+    PlayFabManager& login = mServices.login;
+    login.onLoginEvent.subscribe(
         scope, [this](bool success, LoginType type, bool isNewAccount, const net::BackendError& /*error*/) {
             OnLogin(success, type, isNewAccount);
         });
+    // The wrapper tells the splash how the login goes; the title itself never writes there.
+    login.onSplashStatusEvent.subscribe(
+        scope, [this](LKeys status) { splashScreenStatusLabel->setText(mUI.game().GetLocTxt(status)); });
+    login.onShowLoginScreenEvent.subscribe(scope, [this] { mUI.ShowScreen(UIState::LoginScreen); });
     guestNameInputField->onSubmit.subscribe(scope, [this] { SubmitUserName(); });
 }
 
@@ -201,6 +207,12 @@ void LoginRoad::SubmitUserName(const std::string& typed) {
     mUI.HideWindow(WindowType::GuestLoginWindow, [this] {
         mUI.ShowScreen(UIState::SplashScreen, [this] { mServices.login.Login(LoginType::Guest); });
     });
+}
+
+// The wrapper does nothing for this kind of login, so the splash stays up. No button leads here.
+void LoginRoad::LoginToFacebook() {
+    mUI.HideWindow(WindowType::GuestLoginWindow, [this] { mUI.ShowScreen(UIState::SplashScreen); });
+    mServices.login.Login(LoginType::Facebook);
 }
 
 } // namespace rummy

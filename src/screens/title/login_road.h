@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/scene_loader.h"
+#include "engine/toolkit/label.h"
 #include "engine/toolkit/scroll_view.h"
 #include "engine/toolkit/text_field.h"
 #include "screens/title/title_services.h"
@@ -32,6 +33,7 @@ public:
 
     void ShowGuestLoginWindow();
     void SubmitUserName();
+    void LoginToFacebook();
 
     /// The menu follows the backend's next setup, as after a logout.
     void WaitForSetup();
@@ -55,6 +57,7 @@ private:
     Color guestAvatarSelectedColor{1, 1, 1, 1};
     Color guestAvatarDeselectedColor{1, 1, 1, 1};
     TextField* guestNameInputField = nullptr;
+    Label* splashScreenStatusLabel = nullptr;
     ScrollView* avatarScrollView = nullptr;
     Lifetime mSetupWait;
 };

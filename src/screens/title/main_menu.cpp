@@ -105,9 +105,9 @@ Steps MainMenu::showProfileImageNextFrame() {
 }
 
 void MainMenu::askForProfileImage() {
-    const Ref<Image> image(mainMenuProfileImage);
-    mServices.profile.GetLocalPlayerProfileImage([image](const PictureRef& picture) {
-        if (picture && image) image->setPicture(picture);
+    Image* image = mainMenuProfileImage;
+    mServices.profile.GetLocalPlayerProfileImage(image->lifetime(), [image](const PictureRef& picture) {
+        if (picture) image->setPicture(picture);
     });
 }
 

@@ -74,14 +74,15 @@ void ProfileEditor::ShowPlayerProfileWindow() {
 
 void ProfileEditor::showPicture() {
     profileLoader->setActive(true);
-    const Ref<Image> picture(profileWindowPlayerProfileSprite);
-    const Ref<Node> loader(profileLoader);
-    mServices.profile.GetLocalPlayerProfileImage([picture, loader](const PictureRef& arrived) {
-        if (!arrived || !picture) return;
-        picture->setPicture(arrived);
-        picture->node().setActive(true);
-        if (loader) loader->setActive(false);
-    });
+    Image* picture = profileWindowPlayerProfileSprite;
+    Node* loader = profileLoader;
+    mServices.profile.GetLocalPlayerProfileImage(picture->lifetime(),
+                                                 [picture, loader](const PictureRef& arrived) {
+                                                     if (!arrived) return;
+                                                     picture->setPicture(arrived);
+                                                     picture->node().setActive(true);
+                                                     loader->setActive(false);
+                                                 });
 }
 
 // Until the backend answers, and if it never does, the three labels keep what they showed.

@@ -32,12 +32,19 @@ void GameData::load(const Record& record) {
     if (guestAvatars.empty()) record.data().fail("a skin needs at least one picture in \"guestAvatars\"");
 }
 
+PictureRef GameData::guestAvatar(int index) const {
+    if (guestAvatars.empty()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= guestAvatars.size()) return guestAvatars.front();
+    return guestAvatars[static_cast<std::size_t>(index)];
+}
+
 void Achievement::load(const Record& record) {
     achievementID = record.require<std::string>("achievementID");
     record.read("achievementTitle", achievementTitle);
     record.read("stepsToComplete", stepsToComplete);
     record.read("completionReward", completionReward);
     record.read("icon", icon);
+    if (stepsToComplete < 1) record.data().fail("an achievement takes at least one step");
 }
 
 } // namespace VantoUiFramework

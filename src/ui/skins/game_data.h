@@ -42,6 +42,10 @@ struct GameData {
 
     const std::string& gameTitle() const { return gameTitleAndroid; }
 
+    /// The stock picture at `index`; the first for an index that is none of them, and nothing when there are
+    /// none.
+    PictureRef guestAvatar(int index) const;
+
     void load(const Record& record);
 };
 

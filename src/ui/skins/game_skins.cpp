@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view SKIN_SET_FILE = "skins/skins.yaml";
 constexpr std::string_view GAME_DATA_FOLDER = "skins/games";
+constexpr std::string_view ACHIEVEMENTS_FILE = "skins/achievements.yaml";
 
 GameData loadGameData(Assets& assets, std::string_view name) {
     const Data data = assets.readData(fmt::format("{}/{}.yaml", GAME_DATA_FOLDER, name));
@@ -18,6 +19,19 @@ GameData loadGameData(Assets& assets, std::string_view name) {
     gameData.load(Record(data, assets));
     data.checkAllRead();
     return gameData;
+}
+
+std::vector<Achievement> loadAchievements(Assets& assets) {
+    const Data data = assets.readData(ACHIEVEMENTS_FILE);
+    std::vector<Achievement> achievements;
+    Record(data, assets).read("achievements", achievements);
+    data.checkAllRead();
+    for (std::size_t index = 0; index < achievements.size(); ++index)
+        for (std::size_t earlier = 0; earlier < index; ++earlier)
+            if (achievements[earlier].achievementID == achievements[index].achievementID)
+                data.fail(
+                    fmt::format("the achievement \"{}\" is listed twice", achievements[index].achievementID));
+    return achievements;
 }
 
 } // namespace
@@ -35,6 +49,7 @@ GameSkins::GameSkins(Assets& assets, std::optional<int> skinIndex) {
     if (names.empty()) names = assets.listData(GAME_DATA_FOLDER);
     if (names.empty()) data.fail(fmt::format("no skin is listed, and {} holds none", GAME_DATA_FOLDER));
     for (const std::string& name : names) mSkins.push_back({loadGameData(assets, name)});
+    mAchievements = loadAchievements(assets);
 }
 
 const GameData& GameSkins::currentGameData() const {

@@ -26,8 +26,12 @@ public:
     /// The last skin's, for an index past the end.
     const GameData& currentGameData() const;
 
+    /// Of every skin, in the order in which they are listed.
+    const std::vector<Achievement>& achievements() const { return mAchievements; }
+
 private:
     std::vector<GameSkin> mSkins;
+    std::vector<Achievement> mAchievements;
     int mSkinIndex = 0;
 };
 

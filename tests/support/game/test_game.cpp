@@ -40,7 +40,9 @@ TestGame::TestGame(const Options& options)
     const Platform platform{
         device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
         options.seed};
-    mApp = std::make_unique<App>(platform, LaunchOptions{options.skin});
+    mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
+                                                         .backend = options.backend,
+                                                         .deviceIdentifier = options.deviceIdentifier});
     mApp->start();
     run();
 }

@@ -23,6 +23,8 @@ std::filesystem::path builtAssets();
 class TestGame {
 public:
     static constexpr float FRAME = 1.0f / 60;
+    /// The device that a test game is, unless it says otherwise.
+    static constexpr std::string_view TEST_DEVICE = "0123456789abcdef0123456789abcdef";
 
     struct Options {
         Vec2 screen{1280, 720};
@@ -32,6 +34,8 @@ public:
         std::optional<std::string>
             stored{};         ///< What the store file holds at the start, as after an earlier run.
         bool keepsLog = true; ///< Long runs keep no log, which would only grow.
+        net::Connector* backend = nullptr; ///< Null: no server, and every login fails.
+        std::string deviceIdentifier = std::string(TEST_DEVICE);
     };
 
     TestGame();
