@@ -31,7 +31,7 @@ public:
 
 App::App(const Platform& platform, const LaunchOptions& options)
     : engine(platform), preferences(engine.store),
-      game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
+      game(engine.stage, engine.device, engine.localization, [this] { return profile.playerXP(); }),
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
       profile(game, ui.skinData, preferences, sound, engine.log), mNoServer(std::make_unique<NoServer>()),
