@@ -1,0 +1,96 @@
+#include "server/config.h"
+
+#include "server/limits.h"
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace rummy::server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view CROSS_PROMOTION_KEY = "crosspromotiondata";
+
+[[noreturn]] void refuse(std::string_view origin, std::string_view problem) {
+    throw ConfigError(fmt::format("{}: {}", origin, problem));
+}
+
+std::int64_t readWhole(const json& value, std::string_view name, std::int64_t least, std::int64_t most,
+                       std::string_view origin) {
+    if (!value.is_number_integer()) refuse(origin, fmt::format("\"{}\" must be a whole number", name));
+    const auto number = value.get<std::int64_t>();
+    if (number < least || number > most) {
+        refuse(origin, fmt::format("\"{}\" must lie between {} and {}", name, least, most));
+    }
+    return number;
+}
+
+/// The house ad's record is read by the game as JSON: a record that it cannot read is caught here.
+void checkCrossPromotion(const std::string& text, std::string_view origin) {
+    const json record = json::parse(text, nullptr, false);
+    const auto where = fmt::format("title data \"{}\"", CROSS_PROMOTION_KEY);
+    if (!record.is_object()) refuse(origin, fmt::format("{} must be the text of a JSON object", where));
+    for (const char* key : {"androidappurl", "picurlandroid"}) {
+        if (record.contains(key) && !record[key].is_string()) {
+            refuse(origin, fmt::format("{}: \"{}\" must be a string", where, key));
+        }
+    }
+    if (record.contains("showad") && !record["showad"].is_boolean()) {
+        refuse(origin, fmt::format("{}: \"showad\" must be true or false", where));
+    }
+}
+
+std::map<std::string, std::string> readTitleData(const json& value, std::string_view origin) {
+    if (!value.is_object()) refuse(origin, "\"titleData\" must be an object");
+    std::map<std::string, std::string> data;
+    for (const auto& [key, entry] : value.items()) {
+        if (!entry.is_string()) refuse(origin, fmt::format("title data \"{}\" must be a string", key));
+        data.emplace(key, entry.get<std::string>());
+    }
+    if (const auto found = data.find(std::string(CROSS_PROMOTION_KEY)); found != data.end()) {
+        checkCrossPromotion(found->second, origin);
+    }
+    return data;
+}
+
+} // namespace
+
+Config readConfig(std::string_view text, std::string_view origin) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) refuse(origin, "this is not JSON");
+    if (!root.is_object()) refuse(origin, "the configuration must be a JSON object");
+    Config config;
+    for (const auto& [key, value] : root.items()) {
+        if (key == "startingCoins") {
+            config.startingCoins = readWhole(value, key, 0, limits::MAX_BALANCE, origin);
+        } else if (key == "titleData") {
+            config.titleData = readTitleData(value, origin);
+        } else if (key == "maxConnections") {
+            config.maxConnections = static_cast<std::size_t>(readWhole(value, key, 1, 1'000'000, origin));
+        } else if (key == "maxConnectionsPerAddress") {
+            config.maxConnectionsPerAddress =
+                static_cast<std::size_t>(readWhole(value, key, 1, 1'000'000, origin));
+        } else if (key == "idleSeconds") {
+            config.idleSeconds = static_cast<double>(readWhole(value, key, 1, 24 * 60 * 60, origin));
+        } else {
+            refuse(origin, fmt::format("\"{}\" is not a setting", key));
+        }
+    }
+    return config;
+}
+
+Config loadConfig(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) throw ConfigError(fmt::format("{}: cannot be read", file.string()));
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (stream.bad()) throw ConfigError(fmt::format("{}: cannot be read", file.string()));
+    return readConfig(text.str(), file.string());
+}
+
+} // namespace rummy::server

@@ -1,0 +1,11 @@
+#include "server/server.h"
+
+namespace rummy::server {
+
+Server::Server(const std::filesystem::path& database, Config config, LogSink log)
+    : mConfig(std::move(config)), mStore(database), mAccounts(mConfig, mStore, mSessions),
+      mCore(mConfig, mStore, mSessions, std::move(log)) {
+    mCore.addService(mAccounts);
+}
+
+} // namespace rummy::server

@@ -1,0 +1,62 @@
+#include "server/config.h"
+#include "tests/support/server/loopback_server.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace rummy::server {
+namespace {
+
+TEST(Config, OfTheGameHoldsTheTitleDataThatItReads) {
+    const Config config = testing::LoopbackServer::defaultConfig();
+    EXPECT_EQ(config.startingCoins, 1000);
+    EXPECT_EQ(config.titleData.at("photongameversion"), "6");
+    const auto ad = nlohmann::json::parse(config.titleData.at("crosspromotiondata"));
+    EXPECT_TRUE(ad.at("androidappurl").is_string());
+    EXPECT_TRUE(ad.at("picurlandroid").is_string());
+    EXPECT_TRUE(ad.at("showad").is_boolean());
+}
+
+TEST(Config, ReadsEverySettingAndLeavesOutNone) {
+    const Config config = readConfig(R"({"startingCoins": 50, "titleData": {"a": "b"}, "maxConnections": 9,
+                                         "maxConnectionsPerAddress": 3, "idleSeconds": 30})",
+                                     "test");
+    EXPECT_EQ(config.startingCoins, 50);
+    EXPECT_EQ(config.titleData, (std::map<std::string, std::string>{{"a", "b"}}));
+    EXPECT_EQ(config.maxConnections, 9u);
+    EXPECT_EQ(config.maxConnectionsPerAddress, 3u);
+    EXPECT_EQ(config.idleSeconds, 30);
+    EXPECT_EQ(readConfig("{}", "test").startingCoins, 1000);
+}
+
+TEST(Config, ThatIsMalformedIsRefusedSayingWhy) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "not JSON"},
+        {"{\"startingCoins\": 5", "not JSON"},
+        {"[]", "must be a JSON object"},
+        {R"({"startingcoins": 5})", "\"startingcoins\" is not a setting"},
+        {R"({"startingCoins": -1})", "\"startingCoins\" must lie between"},
+        {R"({"startingCoins": "1000"})", "\"startingCoins\" must be a whole number"},
+        {R"({"maxConnections": 0})", "\"maxConnections\" must lie between"},
+        {R"({"titleData": {"photongameversion": 6}})", "\"photongameversion\" must be a string"},
+        {R"({"titleData": []})", "\"titleData\" must be an object"},
+        {R"({"titleData": {"crosspromotiondata": "{broken"}})", "must be the text of a JSON object"},
+        {R"({"titleData": {"crosspromotiondata": "{\"showad\": \"yes\"}"}})",
+         "\"showad\" must be true or false"},
+        {R"({"titleData": {"crosspromotiondata": "{\"androidappurl\": 5}"}})",
+         "\"androidappurl\" must be a string"},
+    };
+    for (const auto& [text, problem] : cases) {
+        try {
+            readConfig(text, "server.json");
+            ADD_FAILURE() << text;
+        } catch (const ConfigError& error) {
+            EXPECT_NE(std::string(error.what()).find("server.json: "), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(problem), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_THROW(loadConfig("/nonexistent/server.json"), ConfigError);
+}
+
+} // namespace
+} // namespace rummy::server
