@@ -1,11 +1,14 @@
 #include "screens/title/intro_screen_ui_controller.h"
 #include "tests/support/game/test_game.h"
+#include "tests/support/server/loopback_server.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace rummy::testing {
 namespace {
@@ -81,6 +84,41 @@ struct OnTheMenu {
     }
     TestGame game;
 };
+
+/// A game of the online skin on a loopback server, at its menu after a first run as the guest "Meera" with
+/// the third avatar. `history` runs first, on this device's account, as what it did on other runs.
+struct OnlineMenu {
+    explicit OnlineMenu(const std::function<void(LoopbackPlayer&)>& history = {},
+                        std::optional<std::string> stored = {}) {
+        if (history) {
+            LoopbackPlayer before(server, std::string(TestGame::TEST_DEVICE));
+            history(before);
+        }
+        game.emplace(TestGame::Options{.skin = 0, .stored = std::move(stored), .backend = connector.get()});
+        game->run(BOOT + 2);
+        press(*game, "IntroScene/avatar2");
+        type(*game, "IntroScene/guestNameField", "Meera");
+        press(*game, "IntroScene/submitButton");
+        game->run(BOOT);
+    }
+
+    LoopbackServer server;
+    std::unique_ptr<net::Connector> connector = server.connector();
+    std::optional<TestGame> game;
+};
+
+/// Another player of the same server, with this many wins.
+void winner(LoopbackServer& server, std::string_view device, int wins) {
+    LoopbackPlayer player(server, std::string(device));
+    player.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", wins}}}}});
+}
+
+/// One of the player's own backend records, as another device would read it.
+std::string backendValue(LoopbackServer& server, std::string_view key) {
+    LoopbackPlayer reader(server, std::string(TestGame::TEST_DEVICE));
+    const net::Answer answer = reader.call(net::ops::GetUserData, {{"keys", {key}}});
+    return answer.body["data"][std::string(key)]["value"].get<std::string>();
+}
 
 TEST(Title, TheFirstRunGoesFromTheBootToTheMenuByAName) {
     TestGame game({.skin = 1});
@@ -359,6 +397,212 @@ TEST(Title, TheRatePromptComesTwoSecondsIntoTheMenuAtEveryFifthLaunchUntilRated)
         EXPECT_EQ(game.device.openedAddresses,
                   std::vector<std::string>{
                       "https://play.google.com/store/apps/details?id=app.rummy.thirteencards"});
+    }
+}
+
+TEST(Title, TheWinPercentageHasTwoDecimalsOrIsAPlainNought) {
+    struct Case {
+        int wins;
+        int played;
+        char decimalMark;
+        std::string shown;
+    };
+    for (const Case& test : {Case{1, 3, '.', "33.33%"}, Case{0, 3, '.', "0"}, Case{2, 2, '.', "100.00%"},
+                             Case{0, 0, '.', "0"}, Case{2, 3, ',', "66,67%"}, Case{1, 0, '.', "0"}})
+        EXPECT_EQ(ProfileEditor::WinPercentage(test.wins, test.played, test.decimalMark), test.shown)
+            << test.wins << " in " << test.played;
+}
+
+TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBackendFails) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"played", "3"}}}, {"isPublic", false}});
+        before.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", 1}}}}});
+    });
+    winner(online.server, "another-device-with-five-wins-000", 5);
+    TestGame& game = *online.game;
+    ASSERT_TRUE(shows(game, "IntroScene/profileButton")) << "the online menu shows the profile";
+    press(game, "IntroScene/profileButton/button");
+    game.run(SETTLE);
+    ASSERT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/profileName"), "Meera");
+    EXPECT_EQ(labelOf(game, "IntroScene/playedStat/value"), "3");
+    EXPECT_EQ(labelOf(game, "IntroScene/winsStat/value"), "1");
+    EXPECT_EQ(labelOf(game, "IntroScene/winRateStat/value"), "33.33%");
+    EXPECT_EQ(labelOf(game, "IntroScene/rankStat/value"), "#2") << "one player has more wins";
+    EXPECT_EQ(labelOf(game, "IntroScene/profileCoins"), std::to_string(game.app().profile.totalCoins()));
+    EXPECT_EQ(game.node("IntroScene/profileAvatar").get<Image>()->picture()->name(), "avatars/mia");
+    EXPECT_FALSE(shows(game, "IntroScene/profileLoader"));
+    EXPECT_TRUE(shows(game, "IntroScene/updateProfileButton")) << "a guest can change name and avatar";
+
+    game.pressBack();
+    game.run(SETTLE);
+    online.server.down();
+    press(game, "IntroScene/profileButton/button");
+    game.run(12); // past the request's time-out
+    EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/rankStat/value"), "#2");
+    EXPECT_EQ(labelOf(game, "IntroScene/winRateStat/value"), "33.33%");
+}
+
+TEST(Title, TheProfileAndItsUpdateFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"played", "1234"}}}, {"isPublic", false}});
+        before.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", 999}}}}});
+    });
+    TestGame& game = *online.game;
+    for (const std::string_view name : enumNames<Language>()) {
+        const Language language = *parseEnum<Language>(name);
+        game.engine().localization.setLanguage(language);
+        press(game, "IntroScene/profileButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/profileWindow")), ::testing::IsEmpty()) << name;
+        press(game, "IntroScene/updateProfileButton");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/updateProfileWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        game.pressBack();
+        game.run(SETTLE);
+    }
+}
+
+TEST(Title, TheUpdateWindowDropsAnAvatarThatWasNotSubmitted) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    const Color selected = *Color::parse("#f6cb5c");
+    press(game, "IntroScene/profileButton/button");
+    for (const bool byBackKey : {false, true}) {
+        press(game, "IntroScene/updateProfileButton");
+        ASSERT_TRUE(shows(game, "IntroScene/updateProfileWindow"));
+        EXPECT_EQ(game.node("IntroScene/updateNameField").get<TextField>()->text(), "Meera");
+        EXPECT_EQ(game.node("IntroScene/updateAvatarGrid").children().size(), 16U) << "rebuilt, not added to";
+        EXPECT_EQ(game.node("IntroScene/updateAvatar2/background").get<Image>()->color(), selected);
+        press(game, "IntroScene/updateAvatar5");
+        EXPECT_EQ(game.app().playFab.guestAvatarIndex, 5);
+        EXPECT_NE(game.node("IntroScene/updateAvatar2/background").get<Image>()->color(), selected);
+        if (byBackKey)
+            game.pressBack();
+        else
+            game.tap("IntroScene/updateProfileWindow/panel/close");
+        game.run(2 * SETTLE);
+        EXPECT_EQ(game.app().playFab.guestAvatarIndex, 2) << (byBackKey ? "back key" : "close button");
+        EXPECT_TRUE(shows(game, "IntroScene/profileWindow")) << "the profile comes back";
+        EXPECT_FALSE(shows(game, "IntroScene/updateProfileWindow"));
+    }
+}
+
+TEST(Title, TheUpdateWindowAsksForAnAvatarAndAGoodNameThenTellsTheBackend) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/updateProfileButton");
+
+    game.app().playFab.guestAvatarIndex = -1; // as an account that never chose one
+    press(game, "IntroScene/updateSubmitButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::CHOOSESUITABLEAVATAR));
+    game.pressBack();
+    game.run(SETTLE);
+
+    press(game, "IntroScene/updateAvatar4");
+    type(game, "IntroScene/updateNameField", "Al Jolson");
+    press(game, "IntroScene/updateSubmitButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::PLAYERNAMEERROR));
+    game.pressBack();
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/updateProfileWindow")) << "the window waits for another try";
+
+    type(game, "IntroScene/updateNameField", "Rosalind Franklin");
+    press(game, "IntroScene/updateSubmitButton");
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/profileName"), "Rosalind");
+    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Rosalind");
+    EXPECT_EQ(game.app().preferences.playerName(), "Rosalind");
+    EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/jane");
+    EXPECT_EQ(backendValue(online.server, "guestAvatarID"), "4");
+    LoopbackPlayer again(online.server, std::string(TestGame::TEST_DEVICE));
+    EXPECT_EQ(again.loginAnswer().body["payload"]["profile"]["displayName"], "Rosalind");
+}
+
+TEST(Title, LogoutForgetsThePlayerButNotTheSoundAndTheNextLoginLeadsToTheMenu) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    press(game, "IntroScene/settings/button");
+    press(game, "IntroScene/musicRow");
+    ASSERT_FALSE(game.app().preferences.isMusicEnabled());
+    game.pressBack();
+    game.run(SETTLE);
+
+    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/logoutButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::AREYOUSURETOLOGOUT));
+    press(game, "IntroScene/noButton");
+    EXPECT_TRUE(game.app().preferences.isLoggedIn()) << "cancel keeps the player";
+
+    press(game, "IntroScene/logoutButton");
+    press(game, "IntroScene/yesButton");
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/loginScreen"));
+    const PreferenceManager& preferences = game.app().preferences;
+    EXPECT_FALSE(preferences.isMusicEnabled());
+    EXPECT_TRUE(preferences.isSFXEnabled());
+    EXPECT_EQ(preferences.playerName(), "Player");
+    EXPECT_EQ(preferences.coins(), 0) << "no new player's coins";
+    EXPECT_EQ(preferences.launchCount(), 0);
+    EXPECT_FALSE(preferences.isLoggedIn());
+    ASSERT_TRUE(game.store.contents);
+    EXPECT_EQ(game.store.contents->find("Meera"), std::string::npos) << "the device forgot the name";
+
+    press(game, "IntroScene/guestButton");
+    type(game, "IntroScene/guestNameField", "Meera");
+    press(game, "IntroScene/submitButton");
+    game.run(BOOT);
+    EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << "the next login leads to the menu";
+    EXPECT_TRUE(game.app().preferences.isLoggedIn());
+}
+
+TEST(Title, ARisingLevelAdvancesTheThreeLevelAchievements) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"playerXP", "60"}}}, {"isPublic", false}});
+    });
+    TestGame& game = *online.game;
+    const auto steps = [&game](std::string_view id) {
+        for (const AchievementData& each : game.app().achievements.achievementsData.achievements)
+            if (each.achievementID == id) return each.completedSteps;
+        return -1;
+    };
+    ASSERT_EQ(labelOf(game, "IntroScene/levelNumber"), "1");
+    EXPECT_EQ(steps("reachlevel2"), 0);
+    game.app().profile.setPlayerXP(130);
+    game.run(SETTLE);
+    EXPECT_EQ(labelOf(game, "IntroScene/levelNumber"), "2");
+    for (const char* id : {"reachlevel2", "reachlevel5", "reachlevel10"}) EXPECT_EQ(steps(id), 1) << id;
+    game.app().profile.setPlayerXP(140);
+    game.run(SETTLE);
+    EXPECT_EQ(steps("reachlevel5"), 1) << "more experience within a level is no rise";
+    EXPECT_NE(backendValue(online.server, "achievements")
+                  .find(R"({"achievementID":"reachlevel2","completedSteps":1)"),
+              std::string::npos);
+}
+
+TEST(Title, RatingTheGameOnlineAdvancesItsAchievement) {
+    std::optional<std::string> stored;
+    {
+        TestGame earlier({.skin = 0});
+        earlier.app().preferences.setLaunchCount(4);
+        earlier.engine().store.flush();
+        stored = earlier.store.contents;
+    }
+    OnlineMenu online({}, stored);
+    TestGame& game = *online.game;
+    game.run(2);
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog()) << "the fifth launch asks";
+    press(game, "IntroScene/yesButton");
+    for (const AchievementData& each : game.app().achievements.achievementsData.achievements) {
+        if (each.achievementID == "rateus") {
+            EXPECT_TRUE(each.completed);
+        }
     }
 }
 
