@@ -13,7 +13,7 @@ using nlohmann::json;
 constexpr std::uint64_t MAX_REQUEST_ID = std::uint64_t{1} << 53;
 constexpr std::size_t MAX_NAME_BYTES = 4 * limits::MAX_DISPLAY_NAME_CHARACTERS; // UTF-8, 4 bytes at most each
 constexpr std::size_t MAX_URL_BYTES = 2048;
-constexpr std::size_t MAX_TEXT_BYTES = limits::MAX_MESSAGE_BYTES;
+constexpr std::size_t MAX_TEXT_BYTES = limits::MAX_ANSWER_BYTES;
 constexpr std::size_t MAX_STATISTICS = 1000;
 constexpr std::size_t MAX_CURRENCIES = 100;
 constexpr std::size_t MAX_TITLE_DATA_KEYS = 1000;
@@ -81,7 +81,7 @@ bool readUserDataRecords(const json& records, UserData& out) {
         const auto updated = value.is_object() ? value.find("lastUpdated") : value.end();
         if (key.empty() || key.size() > limits::MAX_KEY_BYTES || !value.is_object() ||
             !readString(value, "value", record.value, limits::MAX_VALUE_BYTES) ||
-            !readBool(value, "isPublic", record.isPublic) || updated == value.end() ||
+            !readBool(value, "public", record.isPublic) || updated == value.end() ||
             !readInt64(*updated, record.lastUpdated) || record.lastUpdated < 0)
             return false;
         out.emplace(key, std::move(record));
@@ -137,15 +137,13 @@ bool readPart(const json& payload, const char* key, bool asked, std::optional<T>
 
 bool readPayload(const json& payload, const LoginInfoRequest& asked, LoginPayload& out) {
     if (!payload.is_object()) return false;
-    const auto readName = [](const json& value, std::string& name) {
-        if (!value.is_string() || value.get_ref<const std::string&>().size() > MAX_NAME_BYTES) return false;
-        name = value.get<std::string>();
-        return true;
+    const auto readAccount = [](const json& account, std::string& name) {
+        return account.is_object() && readString(account, "titleDisplayName", name, MAX_NAME_BYTES);
     };
     return readPart(payload, "profile", asked.profile, out.profile, readProfile) &&
            readPart(payload, "currencies", asked.currencies, out.currencies, readCurrencies) &&
            readPart(payload, "titleData", asked.titleData, out.titleData, readTitleData) &&
-           readPart(payload, "titleDisplayName", asked.account, out.titleDisplayName, readName) &&
+           readPart(payload, "account", asked.account, out.titleDisplayName, readAccount) &&
            readPart(payload, "userData", asked.userData, out.userData, readUserDataRecords) &&
            readPart(payload, "statistics", asked.statistics, out.statistics, readStatisticList);
 }
@@ -180,7 +178,7 @@ bool readError(const json& answer, BackendError& out) {
 } // namespace
 
 std::optional<Envelope> readEnvelope(std::string_view message) {
-    if (message.size() > limits::MAX_MESSAGE_BYTES) return std::nullopt;
+    if (message.size() > limits::MAX_ANSWER_BYTES) return std::nullopt;
     const json answer = json::parse(message, nullptr, false);
     if (!answer.is_object()) return std::nullopt;
     const auto id = answer.find("id");
@@ -232,7 +230,7 @@ bool read(const json& body, std::vector<StatisticValue>& out) {
 }
 
 bool read(const json& body, std::vector<LeaderboardEntry>& out) {
-    const json* list = findContainer(body, "leaderboard", json::value_t::array,
+    const json* list = findContainer(body, "entries", json::value_t::array,
                                      static_cast<std::size_t>(limits::MAX_LEADERBOARD_RESULTS));
     if (!list) return false;
     out.assign(list->size(), {});

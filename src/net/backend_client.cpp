@@ -85,7 +85,8 @@ struct BackendClient::State {
         if (request.op != ops::Login && !ticket.empty()) message["ticket"] = ticket;
         request.sentTicket = ticket;
         request.link = linkNumber;
-        connection.send(message.dump());
+        // Text that is not UTF-8 goes with replacement characters rather than stopping the game.
+        connection.send(message.dump(-1, ' ', false, json::error_handler_t::replace));
     }
 
     void start(Request request) {
@@ -311,12 +312,14 @@ void BackendClient::login(const LoginRequest& request, Callback<LoginResult> cal
 
 void BackendClient::updateUserData(const std::map<std::string, std::string>& data, bool isPublic,
                                    Callback<Empty> callback) {
-    mState->request(ops::UpdateUserData, {{"data", data}, {"isPublic", isPublic}}, std::move(callback));
+    mState->request(ops::UpdateUserData, {{"data", data}, {"public", isPublic}}, std::move(callback));
 }
 
 void BackendClient::getUserData(const std::string& playerId, const std::vector<std::string>& keys,
                                 Callback<UserData> callback) {
-    json body = {{"keys", keys}};
+    // Without keys, all of them.
+    json body = json::object();
+    if (!keys.empty()) body["keys"] = keys;
     if (!playerId.empty()) body["playerId"] = playerId;
     mState->request(ops::GetUserData, std::move(body), std::move(callback));
 }
@@ -329,7 +332,9 @@ void BackendClient::updateStatistics(const std::vector<StatisticValue>& changes,
 
 void BackendClient::getStatistics(const std::vector<std::string>& names,
                                   Callback<std::vector<StatisticValue>> callback) {
-    mState->request(ops::GetStatistics, {{"names", names}}, std::move(callback));
+    json body = json::object();
+    if (!names.empty()) body["names"] = names;
+    mState->request(ops::GetStatistics, std::move(body), std::move(callback));
 }
 
 void BackendClient::getLeaderboard(const std::string& statistic, int startPosition, int maxResults,

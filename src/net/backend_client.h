@@ -19,7 +19,9 @@ struct BackendError {
     int code = 0;        ///< An `ErrorCode`.
     std::string name;    ///< The code's name, "InvalidParams".
     std::string message; ///< For the log.
-    int httpStatus = 0;  ///< The status that a web service would have given with it: 400, 401, 429, 503.
+    /// The status that a web service would have given with it: 400, 401, 429, 503; the game's own
+    /// failures give 503 (no link), 408 (no answer in time) and 502 (an answer that cannot be read).
+    int httpStatus = 0;
 };
 
 /// The answer to one request: a value, or an error.

@@ -59,6 +59,8 @@ inline constexpr std::size_t MAX_FRIENDS = 200;
 inline constexpr std::size_t MAX_EVENT_BODY_BYTES = 2 * 1024;
 inline constexpr double REQUESTS_PER_SECOND = 20; ///< Of one connection, on average.
 inline constexpr double REQUEST_BURST = 40;       ///< Of one connection, at once.
+/// An answer may be larger than any request: a login with all of a player's data comes to some 450 KB.
+inline constexpr std::size_t MAX_ANSWER_BYTES = 1024 * 1024;
 } // namespace limits
 
 /// How long the game waits for any answer before it gives the request up.

@@ -29,10 +29,10 @@ json loginAnswer(const std::string& ticket) {
             {"newlyCreated", true},
             {"payload",
              {{"profile", {{"playerId", "P1"}, {"displayName", ""}, {"avatarUrl", ""}}},
-              {"currencies", {{"CO", 1000}}},
+              {"currencies", {{"CN", 1000}}},
               {"titleData", {{"greeting", "hello"}}},
-              {"titleDisplayName", ""},
-              {"userData", {{"avatar", {{"value", "3"}, {"isPublic", true}, {"lastUpdated", 1700000000}}}}},
+              {"account", {{"titleDisplayName", ""}}},
+              {"userData", {{"avatar", {{"value", "3"}, {"public", true}, {"lastUpdated", 1700000000}}}}},
               {"statistics", json::array({{{"name", "Wins"}, {"value", 2}}})}}}};
 }
 
@@ -88,19 +88,20 @@ TEST_F(BackendClientTest, RequestsCarryIdsAndTheTicketExceptTheLogin) {
     const LoginResult& result = *login.got[0].value;
     EXPECT_EQ(result.playerId, "P1");
     EXPECT_TRUE(result.newlyCreated);
-    EXPECT_EQ(result.payload.currencies->at("CO"), 1000);
+    EXPECT_EQ(result.payload.currencies->at("CN"), 1000);
     EXPECT_EQ(result.payload.titleData->at("greeting"), "hello");
     EXPECT_EQ(result.payload.userData->at("avatar").lastUpdated, 1700000000);
     EXPECT_TRUE(result.payload.userData->at("avatar").isPublic);
     EXPECT_EQ(result.payload.statistics->at(0).value, 2);
 
     client.getFriends({});
-    client.addCurrency("CO", 5, {});
+    client.addCurrency("CN", 5, {});
+    client.updateDisplayName("not utf-8 \xff", {});
     const auto& sent = link().sent;
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[1]["ticket"], "T1");
     EXPECT_EQ(sent[2]["ticket"], "T1");
-    EXPECT_EQ(sent[2]["body"], json({{"code", "CO"}, {"amount", 5}}));
+    EXPECT_EQ(sent[2]["body"], json({{"code", "CN"}, {"amount", 5}}));
     EXPECT_NE(sent[0]["id"], sent[1]["id"]);
     EXPECT_NE(sent[1]["id"], sent[2]["id"]);
     EXPECT_EQ(connector.links.size(), 1u);
@@ -111,7 +112,7 @@ TEST_F(BackendClientTest, AnswersInAnyOrderReachTheirOwnCallbacksOnce) {
     Answers<int> add;
     Answers<std::string> rename;
     Answers<std::vector<StatisticValue>> statistics;
-    client.addCurrency("CO", 10, add.callback());
+    client.addCurrency("CN", 10, add.callback());
     const json addRequest = lastSent();
     client.updateDisplayName("Ann", rename.callback());
     const json renameRequest = lastSent();
@@ -208,7 +209,7 @@ TEST_F(BackendClientTest, AnswersThatCannotBeReadFailAsMalformed) {
         c.login(LOGIN, [done](const Result<LoginResult>& r) { done(r.ok() ? nullptr : &r.error); });
     };
     const auto balance = [](BackendClient& c, std::function<void(const BackendError*)> done) {
-        c.addCurrency("CO", 1, [done](const Result<int>& r) { done(r.ok() ? nullptr : &r.error); });
+        c.addCurrency("CN", 1, [done](const Result<int>& r) { done(r.ok() ? nullptr : &r.error); });
     };
     const auto board = [](BackendClient& c, std::function<void(const BackendError*)> done) {
         c.getLeaderboard("Wins", 0, 10, [done](const auto& r) { done(r.ok() ? nullptr : &r.error); });
@@ -263,19 +264,21 @@ TEST_F(BackendClientTest, AnswersThatCannotBeReadFailAsMalformed) {
         {"currencies as a list", login, withLogin("/payload/currencies", json::array({1000}))},
         {"a currency below zero", login, withLogin("/payload/currencies/CO", -5)},
         {"title data that is not text", login, withLogin("/payload/titleData/greeting", 3)},
-        {"user data without its flag", login, withLogin("/payload/userData/avatar/isPublic", removed)},
+        {"user data without its flag", login, withLogin("/payload/userData/avatar/public", removed)},
         {"user data updated before 1970", login, withLogin("/payload/userData/avatar/lastUpdated", -1)},
         {"a user-data value too long", login,
          withLogin("/payload/userData/avatar/value", std::string(limits::MAX_VALUE_BYTES + 1, 'v'))},
         {"a statistic without a name", login, withLogin("/payload/statistics/0/name", removed)},
         {"a statistic that is not a number", login, withLogin("/payload/statistics/0/value", "2")},
         {"statistics as an object", login, withLogin("/payload/statistics", json::object())},
-        {"a display name too long", login, withLogin("/payload/titleDisplayName", std::string(101, 'n'))},
-        {"a leaderboard that is not a list", board, {{"leaderboard", entry}}},
-        {"a negative position", board, {{"leaderboard", json::array({negative})}}},
+        {"the account as text", login, withLogin("/payload/account", "Ann")},
+        {"a display name too long", login,
+         withLogin("/payload/account/titleDisplayName", std::string(101, 'n'))},
+        {"a leaderboard that is not a list", board, {{"entries", entry}}},
+        {"a negative position", board, {{"entries", json::array({negative})}}},
         {"a leaderboard entry without its profile",
          board,
-         {{"leaderboard",
+         {{"entries",
            json::array({{{"position", 0}, {"statValue", 5}, {"playerId", "P2"}, {"displayName", ""}}})}}},
         {"more friends than a player may have", friends, {{"friends", tooManyFriends}}},
         {"user data as a list", userData, {{"data", json::array()}}},
@@ -310,13 +313,13 @@ TEST_F(BackendClientTest, AMessageWithoutAReadableIdFailsTheLinkAsMalformed) {
         R"({"id": -1, "ok": true})",
         R"({"id": 1.5, "ok": true})",
         R"({"id": 1, "ok": true, "body": {"balance": 1}, "pad": ")" +
-            std::string(limits::MAX_MESSAGE_BYTES, ' ') + "\"}",
+            std::string(limits::MAX_ANSWER_BYTES, ' ') + "\"}",
     };
     for (const std::string& message : messages) {
         SCOPED_TRACE(message.substr(0, 40));
         Answers<int> waiting;
-        client.addCurrency("CO", 1, waiting.callback());
-        client.subtractCurrency("CO", 1, waiting.callback());
+        client.addCurrency("CN", 1, waiting.callback());
+        client.subtractCurrency("CN", 1, waiting.callback());
         const std::size_t linksBefore = connector.links.size();
         link().arriving.push_back(message);
         step();
@@ -324,7 +327,7 @@ TEST_F(BackendClientTest, AMessageWithoutAReadableIdFailsTheLinkAsMalformed) {
         EXPECT_EQ(waiting.errorCode(0), 1125);
         EXPECT_EQ(waiting.errorCode(1), 1125);
         EXPECT_TRUE(link().closedByClient);
-        client.addCurrency("CO", 1, {});
+        client.addCurrency("CN", 1, {});
         EXPECT_EQ(connector.links.size(), linksBefore + 1);
         step();
     }
@@ -337,7 +340,7 @@ TEST_F(BackendClientTest, ALostSessionIsLoggedInToAgainAndTheRequestResent) {
     Answers<UserData> data;
     client.getUserData("", {"avatar"}, data.callback());
     const json refused = lastSent();
-    client.addCurrency("CO", 1, {}); // Sent with the old ticket too; refused after the new login.
+    client.addCurrency("CN", 1, {}); // Sent with the old ticket too; refused after the new login.
     const json alsoRefused = lastSent();
     deliver(errorMessage(refused, ErrorCode::NotAuthenticated));
     step();
@@ -362,8 +365,8 @@ TEST_F(BackendClientTest, ALostSessionIsLoggedInToAgainAndTheRequestResent) {
     EXPECT_EQ(lastSent()["op"], "AddCurrency");
     EXPECT_EQ(lastSent()["ticket"], "T2");
 
-    deliver(okMessage(resent,
-                      {{"data", {{"avatar", {{"value", "4"}, {"isPublic", true}, {"lastUpdated", 9}}}}}}));
+    deliver(
+        okMessage(resent, {{"data", {{"avatar", {{"value", "4"}, {"public", true}, {"lastUpdated", 9}}}}}}));
     step();
     ASSERT_EQ(data.got.size(), 1u);
     ASSERT_TRUE(data.got[0].ok());
