@@ -613,7 +613,9 @@ TEST(Title, Screenshots) {
     for (const int skin : {0, 1})
         for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(1600, 720)})
             for (const Language language : {Language::English, Language::German}) {
-                TestGame game({.screen = screen, .skin = skin});
+                LoopbackServer server;
+                const std::unique_ptr<net::Connector> connector = server.connector();
+                TestGame game({.screen = screen, .skin = skin, .backend = connector.get()});
                 game.engine().localization.setLanguage(language);
                 const auto shot = [&](std::string_view what) {
                     game.savePng(std::filesystem::path(folder) / fmt::format("{}-{}x{}-{}-{}.png", skin,
@@ -627,7 +629,7 @@ TEST(Title, Screenshots) {
                 game.tap(skin == 0 ? "IntroScene/avatar3" : "IntroScene/guestNameField");
                 type(game, "IntroScene/guestNameField", "Meera Kapoor");
                 press(game, "IntroScene/submitButton");
-                game.run(SETTLE);
+                game.run(BOOT);
                 game.app().preferences.setCoins(1240);
                 game.run(1.6f);
                 shot("menu");
@@ -654,6 +656,12 @@ TEST(Title, Screenshots) {
                 if (skin == 0) {
                     press(game, "IntroScene/profileButton/button");
                     shot("profile");
+                    press(game, "IntroScene/updateProfileButton");
+                    shot("update");
+                    game.pressBack();
+                    game.run(SETTLE);
+                    press(game, "IntroScene/logoutButton");
+                    shot("logout");
                 }
             }
 }
