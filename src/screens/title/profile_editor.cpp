@@ -90,9 +90,9 @@ void ProfileEditor::askForRank(int played, int wins) {
     const char decimalMark = mServices.localization.language() == Language::English ? '.' : ',';
     mServices.login.records().GetLeaderboardAroundCurrentUser(
         mAnswers.restart(), std::string(Game::PLAYERDATA_WINS), RANK_ENTRIES,
-        [this, played, wins, decimalMark](bool success, const auto& entries) {
+        [this, played, wins, decimalMark](bool success, const PlayFabRecords::Entries& entries) {
             if (!success) return;
-            for (const auto& entry : entries) {
+            for (const net::LeaderboardEntry& entry : entries) {
                 profileWindowRankLabel->setText("#" + std::to_string(entry.position + 1));
                 profileWindowWinCountLabel->setText(std::to_string(wins));
                 profileWindowWinPercentageLabel->setText(WinPercentage(wins, played, decimalMark));
@@ -168,7 +168,7 @@ void ProfileEditor::SubmitUpdateUserName() {
 }
 
 void ProfileEditor::UpdateProfile(const std::string& typed) {
-    auto& login = mServices.login;
+    PlayFabManager& login = mServices.login;
     mUI.log().debug("SubmitUserName {}", login.guestAvatarIndex);
     if (login.guestAvatarIndex == -1) {
         mUI.alert(LKeys::ALERT, LKeys::CHOOSESUITABLEAVATAR);
