@@ -7,6 +7,7 @@
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/play_fab_manager.h"
+#include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"

@@ -7,6 +7,7 @@
 #include "engine/sdl/sdl_rasterizer.h"
 #include "engine/sdl/window.h"
 #include "engine/store/store_file.h"
+#include "net/websocket_connector.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -27,11 +28,14 @@ constexpr const char* STORE_FILE = "preferences.json";
 /// What the backend knows this machine by. It outlives the preferences, which a logout empties.
 constexpr const char* DEVICE_FILE = "device-id";
 constexpr std::size_t DEVICE_ID_LENGTH = 32;
+/// Where `rummy-server` listens when it is started without options.
+constexpr const char* DEFAULT_SERVER = "ws://127.0.0.1:47800/";
 
 struct Options {
     std::filesystem::path dataFolder;
     std::optional<int> skin;
     std::string size;
+    std::string server;
     bool isVerbose = false;
 };
 
@@ -92,10 +96,13 @@ int run(const Options& options) {
         sdl::Window window(sdl::Window::Kind::OnDisplay, TITLE, size->first, size->second);
         const std::unique_ptr<Rasterizer> rasterizer = sdl::makeRasterizer();
         const std::unique_ptr<Audio> audio = sdl::openAudio(log);
+        net::WebSocketConnector backend(*net::parseServerUrl(options.server));
         DiskStoreFile storeFile(dataFolder / STORE_FILE);
         const Platform platform{window, *audio,        *rasterizer,     storeFile,
                                 log,    assetFolder(), window.screen(), std::random_device()()};
-        App app(platform, {.skinIndex = options.skin, .deviceIdentifier = deviceIdentifier(dataFolder)});
+        App app(platform, {.skinIndex = options.skin,
+                           .backend = &backend,
+                           .deviceIdentifier = deviceIdentifier(dataFolder)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
     } catch (const sdl::DisplayError& fault) {
@@ -122,6 +129,13 @@ int main(int argc, char** argv) {
         cli.add_option("--size", options.size, "The window's size, as WIDTHxHEIGHT")
             ->capture_default_str()
             ->check([](const std::string& text) { return parseSize(text) ? "" : "expected WIDTHxHEIGHT"; });
+        options.server = DEFAULT_SERVER;
+        cli.add_option("--server", options.server,
+                       "The game's backend, as ws://HOST:PORT/ or wss://HOST:PORT/")
+            ->capture_default_str()
+            ->check([](const std::string& text) {
+                return net::parseServerUrl(text) ? "" : "expected ws://HOST[:PORT][/PATH] or wss://...";
+            });
         cli.add_flag("--verbose", options.isVerbose, "Write every log line");
         cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, App::VERSION));
         CLI11_PARSE(cli, argc, argv);

@@ -161,6 +161,8 @@ void PlayFabManager::HandleLoginError(const net::BackendError& error) {
     const Log& log = mServices.log;
     if (mServices.preferences.isLoggedIn()) {
         log.debug("Already logged in allow player to play the game");
+        // Without the backend's copy of the player, the name that the device keeps is the best there is.
+        mServices.profile.setPlayerName(mServices.preferences.playerName());
         onPlayfabSetupCompleteEvent.raise(false);
         return;
     }

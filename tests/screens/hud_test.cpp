@@ -1,6 +1,7 @@
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
 #include "tests/screens/bare_table.h"
+#include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -224,6 +225,38 @@ TEST(Hud, ALocalWinIsCreditedOnceAndCounted) {
     game.showResults(players, resultOf(2, 35, 1));
     EXPECT_EQ(game.app().profile.totalCoins(), 565) << "a loss takes nothing here";
     EXPECT_EQ(players[0].mChips, 0);
+}
+
+TEST(Hud, ALocalWinOfALoggedInPlayerCountsOnTheServerAndAdvancesTheWinAchievements) {
+    TestBackend backend;
+    Hud game(Constants::OFFLINE, backend.game());
+    App& app = game.app();
+    app.playFab.Login(LoginType::Guest);
+    ASSERT_TRUE(runUntil(game, [&app] { return !app.achievements.achievementsData.achievements.empty(); }));
+    game.run(SETTLE); // for the wins that the server keeps
+    ASSERT_EQ(app.profile.totalCoins(), 1000);
+    const auto rewardOf = [&app](std::string_view id) {
+        return std::ranges::find(app.achievements.achievements, id, &Achievement::achievementID)
+            ->completionReward;
+    };
+
+    std::vector<Player> players{seat(1, "Me"), seat(2, "Ann", {}, 30)};
+    game.showResults(players, resultOf(1, 30, 1));
+    EXPECT_EQ(app.profile.wins(), 1);
+    EXPECT_EQ(app.profile.totalCoins(), 1000 + 30 + rewardOf("play1game") + rewardOf("win1game"));
+    std::vector<std::string> progress;
+    for (const AchievementData& record : app.achievements.achievementsData.achievements)
+        if (record.completedSteps > 0)
+            progress.push_back(fmt::format("{} {}", record.achievementID, record.completedSteps));
+    EXPECT_THAT(progress,
+                ElementsAre("play1game 1", "win1game 1", "win5games 1", "win10games 1", "win20games 1"));
+
+    Lifetime asking;
+    std::optional<int> wins;
+    app.playFab.records().GetPlayerStatistic(asking.scope(), "wincount",
+                                             [&wins](bool /*success*/, int value) { wins = value; });
+    ASSERT_TRUE(runUntil(game, [&wins] { return wins.has_value(); }));
+    EXPECT_EQ(*wins, 1);
 }
 
 TEST(Hud, TheCoinCounterCountsUpToTheNewBalance) {

@@ -1,6 +1,5 @@
 #include "screens/title/intro_screen_ui_controller.h"
-#include "tests/support/game/test_game.h"
-#include "tests/support/server/loopback_server.h"
+#include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,19 +90,15 @@ struct OnlineMenu {
     explicit OnlineMenu(const std::function<void(LoopbackPlayer&)>& history = {},
                         std::optional<std::string> stored = {}) {
         if (history) {
-            LoopbackPlayer before(server, std::string(TestGame::TEST_DEVICE));
+            LoopbackPlayer before(backend.server, std::string(TestGame::TEST_DEVICE));
             history(before);
         }
-        game.emplace(TestGame::Options{.skin = 0, .stored = std::move(stored), .backend = connector.get()});
-        game->run(BOOT + 2);
-        press(*game, "IntroScene/avatar2");
-        type(*game, "IntroScene/guestNameField", "Meera");
-        press(*game, "IntroScene/submitButton");
-        game->run(BOOT);
+        game.emplace(backend.game(std::string(TestGame::TEST_DEVICE), std::move(stored)));
+        signUp(*game);
+        game->run(SETTLE);
     }
 
-    LoopbackServer server;
-    std::unique_ptr<net::Connector> connector = server.connector();
+    TestBackend backend;
     std::optional<TestGame> game;
 };
 
@@ -113,11 +108,10 @@ void winner(LoopbackServer& server, std::string_view device, int wins) {
     player.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", wins}}}}});
 }
 
-/// One of the player's own backend records, as another device would read it.
-std::string backendValue(LoopbackServer& server, std::string_view key) {
-    LoopbackPlayer reader(server, std::string(TestGame::TEST_DEVICE));
-    const net::Answer answer = reader.call(net::ops::GetUserData, {{"keys", {key}}});
-    return answer.body["data"][std::string(key)]["value"].get<std::string>();
+/// One of the player's own backend records.
+std::string backendValue(TestGame& game, const std::string& key) {
+    const net::UserData data = storedUserData(game, {key});
+    return data.contains(key) ? data.at(key).value : std::string();
 }
 
 TEST(Title, TheFirstRunGoesFromTheBootToTheMenuByAName) {
@@ -167,8 +161,10 @@ TEST(Title, AGuestNameNeedsAFirstWordOfFourCharacters) {
     }
 }
 
-TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndWithoutAServerComesBackToTheLoginScreen) {
-    TestGame game({.skin = 0});
+TEST(Title, AnOnlineFirstRunWhileTheServerIsDownComesBackToTheLoginScreenAndTriesAgain) {
+    TestBackend backend;
+    backend.server.down();
+    TestGame game(backend.game());
     game.run(BOOT + 2);
     ASSERT_TRUE(shows(game, "IntroScene/guestLoginWindow"));
     type(game, "IntroScene/guestNameField", "Meera");
@@ -187,10 +183,16 @@ TEST(Title, AnOnlineFirstRunAsksForAnAvatarAndWithoutAServerComesBackToTheLoginS
     EXPECT_TRUE(shows(game, "IntroScene/loginScreen"));
     EXPECT_EQ(game.app().game.uiState(), UIState::LoginScreen);
     EXPECT_FALSE(game.app().preferences.isLoggedIn());
-    EXPECT_FALSE(game.app().playFab.loggedInToCurrentSession);
 
+    backend.server.up();
     press(game, "IntroScene/guestButton");
-    EXPECT_TRUE(shows(game, "IntroScene/guestLoginWindow")) << "the guest button tries again";
+    ASSERT_TRUE(shows(game, "IntroScene/guestLoginWindow"));
+    press(game, "IntroScene/submitButton");
+    ASSERT_TRUE(runUntil(game, [&game] { return game.app().game.uiState() == UIState::MainMenuScreen; }));
+    EXPECT_TRUE(game.app().playFab.loggedInToCurrentSession);
+    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Meera");
+    EXPECT_TRUE(shows(game, "IntroScene/profileButton"));
+    EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/mia");
 }
 
 TEST(Title, ATableTakesMoreThanEightyCoins) {
@@ -418,7 +420,7 @@ TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBa
         before.call(net::ops::UpdateUserData, {{"data", {{"played", "3"}}}, {"isPublic", false}});
         before.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", 1}}}}});
     });
-    winner(online.server, "another-device-with-five-wins-000", 5);
+    winner(online.backend.server, "another-device-with-five-wins-000", 5);
     TestGame& game = *online.game;
     ASSERT_TRUE(shows(game, "IntroScene/profileButton")) << "the online menu shows the profile";
     press(game, "IntroScene/profileButton/button");
@@ -436,7 +438,7 @@ TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBa
 
     game.pressBack();
     game.run(SETTLE);
-    online.server.down();
+    online.backend.server.down();
     press(game, "IntroScene/profileButton/button");
     game.run(12); // past the request's time-out
     EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
@@ -519,8 +521,8 @@ TEST(Title, TheUpdateWindowAsksForAnAvatarAndAGoodNameThenTellsTheBackend) {
     EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Rosalind");
     EXPECT_EQ(game.app().preferences.playerName(), "Rosalind");
     EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/jane");
-    EXPECT_EQ(backendValue(online.server, "guestAvatarID"), "4");
-    LoopbackPlayer again(online.server, std::string(TestGame::TEST_DEVICE));
+    EXPECT_EQ(backendValue(game, "guestAvatarID"), "4");
+    LoopbackPlayer again(online.backend.server, std::string(TestGame::TEST_DEVICE));
     EXPECT_EQ(again.loginAnswer().body["payload"]["profile"]["displayName"], "Rosalind");
 }
 
@@ -581,8 +583,7 @@ TEST(Title, ARisingLevelAdvancesTheThreeLevelAchievements) {
     game.app().profile.setPlayerXP(140);
     game.run(SETTLE);
     EXPECT_EQ(steps("reachlevel5"), 1) << "more experience within a level is no rise";
-    EXPECT_NE(backendValue(online.server, "achievements")
-                  .find(R"({"achievementID":"reachlevel2","completedSteps":1)"),
+    EXPECT_NE(backendValue(game, "achievements").find(R"({"achievementID":"reachlevel2","completedSteps":1)"),
               std::string::npos);
 }
 
@@ -613,9 +614,11 @@ TEST(Title, Screenshots) {
     for (const int skin : {0, 1})
         for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(1600, 720)})
             for (const Language language : {Language::English, Language::German}) {
-                LoopbackServer server;
-                const std::unique_ptr<net::Connector> connector = server.connector();
-                TestGame game({.screen = screen, .skin = skin, .backend = connector.get()});
+                TestBackend backend;
+                TestGame::Options options = backend.game();
+                options.screen = screen;
+                options.skin = skin;
+                TestGame game(options);
                 game.engine().localization.setLanguage(language);
                 const auto shot = [&](std::string_view what) {
                     game.savePng(std::filesystem::path(folder) / fmt::format("{}-{}x{}-{}-{}.png", skin,

@@ -1,4 +1,4 @@
-#include "tests/support/game/test_game.h"
+#include "tests/support/game/online_game.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +140,87 @@ TEST(Achievements, ProgressThatCannotBeReadStartsAgain) {
             EXPECT_EQ(record.stepsToComplete, manager.achievements[index].stepsToComplete);
         }
     }
+}
+
+int savesOf(const TestGame& game) {
+    return static_cast<int>(std::ranges::count_if(game.logLines(), [](const std::string& line) {
+        return line.starts_with("UpdateUserData key achievements ");
+    }));
+}
+
+/// The progress as the server keeps it.
+AchievementsData storedProgress(TestGame& game) {
+    const net::UserData stored = storedUserData(game, {"achievements"});
+    const auto found = stored.find("achievements");
+    if (found == stored.end()) return {};
+    return AchievementsData::fromJson(found->second.value).value_or(AchievementsData());
+}
+
+int stepsOf(const AchievementsData& data, std::string_view id) {
+    const auto found = std::ranges::find(data.achievements, id, &AchievementData::achievementID);
+    return found == data.achievements.end() ? -1 : found->completedSteps;
+}
+
+TEST(Achievements, ABurstOfChangesIsSavedOnceHalfASecondAfterItsLast) {
+    TestBackend backend;
+    TestGame game(backend.game());
+    signUp(game);
+    AchievementsManager& manager = game.app().achievements;
+    game.run(1);
+    const int before = savesOf(game);
+
+    manager.IncrementAchievement("win5games");
+    game.run(0.2f);
+    manager.IncrementAchievement("win5games");
+    game.run(0.2f);
+    manager.IncrementAchievement("win5games");
+    game.run(0.45f);
+    EXPECT_EQ(savesOf(game), before);
+    game.run(0.1f);
+    EXPECT_EQ(savesOf(game), before + 1);
+    EXPECT_EQ(stepsOf(storedProgress(game), "win5games"), 3);
+}
+
+TEST(Achievements, ProgressIsSavedAtOnceOnGoingToTheBackgroundAndOnQuitting) {
+    TestBackend backend;
+    TestGame game(backend.game());
+    signUp(game);
+    AchievementsManager& manager = game.app().achievements;
+    game.run(1);
+    const int before = savesOf(game);
+
+    manager.IncrementAchievement("win10games");
+    game.engine().setInBackground(true);
+    EXPECT_EQ(savesOf(game), before + 1);
+    game.engine().setInBackground(false);
+    game.run(1);
+    EXPECT_EQ(savesOf(game), before + 1) << "the save that was waiting had nothing left to send";
+    EXPECT_EQ(stepsOf(storedProgress(game), "win10games"), 1);
+
+    manager.IncrementAchievement("win10games");
+    game.engine().quit();
+    EXPECT_EQ(savesOf(game), before + 2);
+}
+
+TEST(Achievements, UnreadableStoredProgressIsMadeAfreshAtLogin) {
+    TestBackend backend;
+    std::optional<std::string> stored;
+    {
+        TestGame first(backend.game());
+        signUp(first);
+        first.engine().store.flush();
+        stored = first.store.contents;
+    }
+    LoopbackPlayer(backend.server, std::string(TestGame::TEST_DEVICE))
+        .call("UpdateUserData", {{"data", {{"achievements", R"({"achievements":[{"achievementID":)"}}}});
+
+    TestGame again(backend.game(std::string(TestGame::TEST_DEVICE), stored));
+    again.run(TITLE_BOOT);
+    ASSERT_TRUE(runUntil(again, [&again] { return again.app().game.uiState() == UIState::MainMenuScreen; }));
+    EXPECT_TRUE(again.hasLogged("The stored achievements cannot be read"));
+    const AchievementsData progress = storedProgress(again);
+    ASSERT_EQ(progress.achievements.size(), again.app().achievements.achievements.size());
+    EXPECT_EQ(stepsOf(progress, "play1game"), 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/support/game/test_game.h"
+#include "tests/support/game/online_game.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,36 @@ TEST(PlayerProfile, ExperienceNeverGoesBelowZeroAndWinsOfflineAreKept) {
     profile.setWins(profile.wins() + 1);
     EXPECT_EQ(profile.wins(), 1);
     EXPECT_EQ(game.app().preferences.winCount(), 1);
+}
+
+TEST(PlayerProfile, AnAvatarIndexThatIsNoneOfTheSkinsPicturesShowsTheFirst) {
+    TestGame game({.skin = 1});
+    const std::vector<PictureRef>& avatars = game.app().ui.skinData.gameSkin().currentGameData().guestAvatars;
+    for (const auto& [index, shown] : {std::pair{3, 3}, std::pair{99, 0}, std::pair{-1, 0}}) {
+        game.app().preferences.setAvatarIndex(index);
+        PictureRef picture;
+        Lifetime asking;
+        game.app().profile.GetLocalPlayerProfileImage(
+            asking.scope(), [&picture](const PictureRef& given) { picture = given; });
+        EXPECT_EQ(picture, avatars[static_cast<std::size_t>(shown)]) << index;
+    }
+}
+
+TEST(PlayerProfile, OnlineEveryChangeOfCoinsIsToldToTheServerInFull) {
+    TestBackend backend;
+    TestGame game(backend.game());
+    signUp(game);
+    PlayerProfile& profile = game.app().profile;
+    profile.SubtractCoins(970);
+    profile.SubtractCoins(80);
+    EXPECT_EQ(profile.totalCoins(), 0);
+    // The next login's balance replaces this one before the server answers.
+    profile.InitCurrency(profile.totalCoins());
+    game.run(1);
+    EXPECT_TRUE(game.hasLogged("Coins Updated. Balance : 30"));
+    EXPECT_TRUE(game.hasLogged("Coins Updated. Balance : 0"));
+    LoopbackPlayer same(backend.server, std::string(TestGame::TEST_DEVICE));
+    EXPECT_EQ(same.call("AddCurrency", {{"code", "CN"}, {"amount", 0}}).body["balance"], 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/game/online_game.h"
 #include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,30 @@ TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     EXPECT_TRUE(table.mTopCard.has_value());
     EXPECT_EQ(table.mCardsDeck.cardsLeft(), 106U - 52 - 3);
     EXPECT_EQ(table.cardsOnTable().size(), 106U - table.mCardsDeck.cardsLeft());
+}
+
+TEST(Deal, EachDealCountsAGameAndItsAchievements) {
+    TestBackend backend;
+    TestGame game(backend.game());
+    signUp(game);
+    App& app = game.app();
+    ASSERT_TRUE(app.playFab.loggedInToCurrentSession);
+    openTable(game, 2);
+    game.run(6);
+    EXPECT_EQ(app.profile.played(), 1);
+    const auto stepsOf = [&app](std::string_view id) {
+        const auto& records = app.achievements.achievementsData.achievements;
+        return std::ranges::find(records, id, &AchievementData::achievementID)->completedSteps;
+    };
+    EXPECT_EQ(stepsOf("play1game"), 1);
+    EXPECT_EQ(stepsOf("play25games"), 1);
+    EXPECT_EQ(stepsOf("play50games"), 1);
+    EXPECT_EQ(stepsOf("win1game"), 0);
+    const int reward =
+        std::ranges::find(app.achievements.achievements, "play1game", &Achievement::achievementID)
+            ->completionReward;
+    EXPECT_EQ(app.profile.totalCoins(), 1000 + reward);
+    EXPECT_EQ(storedUserData(game, {"played"}).at("played").value, "1");
 }
 
 TEST(Hand, ComputersPlayUntilAShowWhileTheLocalRingRunsOut) {
