@@ -31,7 +31,7 @@ public:
 
 App::App(const Platform& platform, const LaunchOptions& options)
     : engine(platform), preferences(engine.store),
-      game(engine.stage, engine.device, engine.localization, [this] { return preferences.playerXP(); }),
+      game(engine.stage, engine.device, engine.localization, [this] { return profile.playerXP(); }),
       ui(engine, game, options.skinIndex),
       sound(engine.audio, engine.assets, ui.skinData, preferences, engine.log),
       profile(game, ui.skinData, preferences, sound, engine.log), mNoServer(std::make_unique<NoServer>()),
@@ -102,8 +102,6 @@ void App::defineComponents() {
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
-    loader.define<AvatarList>("AvatarList");
-    loader.define<AvatarRow>("AvatarRow");
     loader.define<UIGuestAvatar>("UIGuestAvatar");
     loader.define<IntroScreenUIController>("IntroScreenUIController", ui.navigation, mTitle);
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,

@@ -13,6 +13,7 @@ struct Progress {
 };
 
 /// The level of this many points, as the player's profile keeps them.
+/// Offline, the player's experience is the stored one.
 Progress levelOf(TestGame& game, int xp) {
     game.app().preferences.setPlayerXP(xp);
     Progress progress;
@@ -28,7 +29,7 @@ TEST(PlayerLevel, EachLevelCostsTwentyFiveMoreThanTheOneBefore) {
         int level;
         float normalizedXP;
     };
-    TestGame game;
+    TestGame game({.skin = 1});
     for (const Case& test : {Case{-10, 0, -0.2f}, Case{0, 0, 0}, Case{49, 0, 49.0f / 50}, Case{50, 1, 0},
                              Case{124, 1, 74.0f / 75}, Case{125, 2, 0}, Case{224, 2, 0.99f}, Case{225, 3, 0},
                              Case{1624, 9, 274.0f / 275}, Case{1625, 10, 0}}) {
@@ -39,7 +40,7 @@ TEST(PlayerLevel, EachLevelCostsTwentyFiveMoreThanTheOneBefore) {
 }
 
 TEST(PlayerLevel, ARiseIsReportedOnceAndNeverOnTheFirstCallOrFromLevelZero) {
-    TestGame game;
+    TestGame game({.skin = 1});
     EXPECT_FALSE(levelOf(game, 0).didLevelup);
     EXPECT_FALSE(levelOf(game, 60).didLevelup) << "a level of 0 counts as not yet recorded";
     EXPECT_TRUE(levelOf(game, 130).didLevelup);
@@ -48,7 +49,7 @@ TEST(PlayerLevel, ARiseIsReportedOnceAndNeverOnTheFirstCallOrFromLevelZero) {
     EXPECT_TRUE(levelOf(game, 400).didLevelup) << "two levels at once count as one rise";
     EXPECT_EQ(levelOf(game, 400).level, 4);
 
-    TestGame laterRun;
+    TestGame laterRun({.skin = 1});
     EXPECT_FALSE(levelOf(laterRun, 400).didLevelup) << "a new run records its first level";
     EXPECT_TRUE(levelOf(laterRun, 500).didLevelup);
     laterRun.app().game.GetPlayerLevel({});

@@ -1,9 +1,13 @@
 #include "screens/title/intro_screen_ui_controller.h"
 #include "tests/support/game/online_game.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace rummy::testing {
 namespace {
@@ -46,6 +50,32 @@ std::optional<std::string> storedPlayer(std::string_view name, int coins) {
     return game.store.contents;
 }
 
+/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
+/// unit of the layout is a pixel.
+std::vector<std::string> faultsBelow(const Node& node) {
+    std::vector<std::string> faults;
+    node.visit([&](const Node& each) {
+        if (!each.isShown()) return;
+        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
+            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
+        const Vec2 size = each.worldBounds().size();
+        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
+            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
+    });
+    return faults;
+}
+
+constexpr std::array LANGUAGES{"english", "french", "german", "spanish", "italian", "portuguese"};
+
+/// What the store holds after this many loads of the title by a player of the offline skin.
+std::optional<std::string> storedAfterLaunches(int launches, bool didRate = false) {
+    TestGame game({.skin = 1, .stored = storedPlayer("Meera", 500)});
+    game.app().preferences.setLaunchCount(launches);
+    game.app().preferences.setDidRate(didRate);
+    game.engine().store.flush();
+    return game.store.contents;
+}
+
 /// A game of the offline skin on its main menu, with this many coins.
 struct OnTheMenu {
     explicit OnTheMenu(int coins = 500) : game({.skin = 1, .stored = storedPlayer("Meera", coins)}) {
@@ -53,6 +83,36 @@ struct OnTheMenu {
     }
     TestGame game;
 };
+
+/// A game of the online skin on a loopback server, at its menu after a first run as the guest "Meera" with
+/// the third avatar. `history` runs first, on this device's account, as what it did on other runs.
+struct OnlineMenu {
+    explicit OnlineMenu(const std::function<void(LoopbackPlayer&)>& history = {},
+                        std::optional<std::string> stored = {}) {
+        if (history) {
+            LoopbackPlayer before(backend.server, std::string(TestGame::TEST_DEVICE));
+            history(before);
+        }
+        game.emplace(backend.game(std::string(TestGame::TEST_DEVICE), std::move(stored)));
+        signUp(*game);
+        game->run(SETTLE);
+    }
+
+    TestBackend backend;
+    std::optional<TestGame> game;
+};
+
+/// Another player of the same server, with this many wins.
+void winner(LoopbackServer& server, std::string_view device, int wins) {
+    LoopbackPlayer player(server, std::string(device));
+    player.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", wins}}}}});
+}
+
+/// One of the player's own backend records.
+std::string backendValue(TestGame& game, const std::string& key) {
+    const net::UserData data = storedUserData(game, {key});
+    return data.contains(key) ? data.at(key).value : std::string();
+}
 
 TEST(Title, TheFirstRunGoesFromTheBootToTheMenuByAName) {
     TestGame game({.skin = 1});
@@ -238,16 +298,313 @@ TEST(Title, TheCoinCounterCountsToTheNewBalance) {
     EXPECT_EQ(labelOf(game, "IntroScene/coinCount"), "420");
 }
 
-TEST(Title, TheLanguageButtonsChangeTheLanguage) {
+TEST(Title, TheLanguageButtonsChangeTheLanguageAndMarkTheChosenOne) {
     OnTheMenu menu;
     TestGame& game = menu.game;
+    const auto marked = [&game] {
+        std::vector<std::string> languages;
+        for (const char* each : {"english", "french", "german", "spanish", "italian", "portuguese"}) {
+            const std::string path = fmt::format("IntroScene/{}", each);
+            const Color colour = game.node(path + "/label").get<Label>()->color();
+            if (shows(game, path + "/mark") && colour == Color::parse("#f6cb5c"))
+                languages.emplace_back(each);
+        }
+        return languages;
+    };
     press(game, "IntroScene/settings/button");
+    EXPECT_EQ(marked(), std::vector<std::string>{"english"})
+        << "the screen comes in with the language marked";
     press(game, "IntroScene/german");
     EXPECT_EQ(game.engine().localization.language(), Language::German);
     EXPECT_EQ(labelOf(game, "IntroScene/settingsScreen/title"), "Einstellungen");
-    EXPECT_TRUE(shows(game, "IntroScene/german/mark"));
+    EXPECT_EQ(marked(), std::vector<std::string>{"german"});
     press(game, "IntroScene/portuguese");
     EXPECT_EQ(game.engine().localization.language(), Language::Portuguese);
+
+    game.pressBack();
+    game.run(SETTLE);
+    press(game, "IntroScene/settings/button");
+    EXPECT_EQ(marked(), std::vector<std::string>{"portuguese"})
+        << "a label's style takes its colour as it shows";
+}
+
+TEST(Title, TheSettingsFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    OnTheMenu menu;
+    TestGame& game = menu.game;
+    press(game, "IntroScene/settings/button");
+    for (const char* language : LANGUAGES) {
+        press(game, fmt::format("IntroScene/{}", language));
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/settingsScreen")), ::testing::IsEmpty()) << language;
+    }
+}
+
+TEST(Title, TheSettingsLeadToTheTermsTheGamesPageAndTheShareSheetOnlyWhenConnected) {
+    for (const bool connected : {true, false}) {
+        OnTheMenu menu;
+        TestGame& game = menu.game;
+        game.device.networkReachable = connected;
+        press(game, "IntroScene/settings/button");
+        for (const char* button :
+             {"IntroScene/termsButton", "IntroScene/pageButton", "IntroScene/shareButton"}) {
+            press(game, button);
+            EXPECT_EQ(game.app().ui.dialogBox.showingDialog(), !connected) << button;
+            if (!connected) {
+                EXPECT_EQ(labelOf(game, "IntroScene/dialogTitle"), "NO CONNECTION") << button;
+                game.pressBack();
+                game.run(SETTLE);
+            }
+        }
+        if (!connected) {
+            EXPECT_TRUE(game.device.openedAddresses.empty());
+            EXPECT_TRUE(game.device.clipboardText.empty());
+            continue;
+        }
+        EXPECT_EQ(game.device.openedAddresses,
+                  (std::vector<std::string>{"https://parlour.example.com/privacy",
+                                            "https://parlour.example.com/community"}));
+        EXPECT_EQ(game.device.clipboardText,
+                  "Hi there,\n\nCheck this Game out.\nRummy Parlour, It's Super Fun!\n\nPlease download and "
+                  "install "
+                  "the game:\nAndroid: https://play.google.com/store/apps/details?id=app.rummy.thirteencards "
+                  "\niOS: https://apps.apple.com/app/id1480017246\n\nThanks.");
+    }
+}
+
+TEST(Title, TheRatePromptComesTwoSecondsIntoTheMenuAtEveryFifthLaunchUntilRated) {
+    struct Case {
+        int launch;
+        bool connected;
+        bool didRate;
+        bool asks;
+    };
+    for (const Case& test :
+         {Case{4, true, false, false}, Case{5, true, false, true}, Case{6, true, false, false},
+          Case{10, true, false, true}, Case{10, true, true, false}, Case{5, false, false, false}}) {
+        TestGame game({.skin = 1, .stored = storedAfterLaunches(test.launch - 1, test.didRate)});
+        game.device.networkReachable = test.connected;
+        const std::string what =
+            fmt::format("launch {} {} {}", test.launch, test.connected ? "online" : "offline",
+                        test.didRate ? "rated" : "");
+        game.run(0.5f + 2 + 1.5f); // the boot, the splash, and most of the wait
+        ASSERT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << what;
+        EXPECT_FALSE(game.app().ui.dialogBox.showingDialog()) << what << ": too early";
+        game.run(1);
+        ASSERT_EQ(game.app().ui.dialogBox.showingDialog(), test.asks) << what;
+        if (!test.asks) continue;
+        EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), "Please take a moment to Rate us. Thanks!");
+        EXPECT_EQ(labelOf(game, "IntroScene/yesButton/label"), "Rate now");
+        EXPECT_EQ(labelOf(game, "IntroScene/noButton/label"), "Later");
+        press(game, "IntroScene/yesButton");
+        EXPECT_TRUE(game.app().preferences.didRate()) << what;
+        EXPECT_EQ(game.device.openedAddresses,
+                  std::vector<std::string>{
+                      "https://play.google.com/store/apps/details?id=app.rummy.thirteencards"});
+    }
+}
+
+TEST(Title, TheWinPercentageHasTwoDecimalsOrIsAPlainNought) {
+    struct Case {
+        int wins;
+        int played;
+        char decimalMark;
+        std::string shown;
+    };
+    for (const Case& test : {Case{1, 3, '.', "33.33%"}, Case{0, 3, '.', "0"}, Case{2, 2, '.', "100.00%"},
+                             Case{0, 0, '.', "0"}, Case{2, 3, ',', "66,67%"}, Case{1, 0, '.', "0"}})
+        EXPECT_EQ(ProfileEditor::WinPercentage(test.wins, test.played, test.decimalMark), test.shown)
+            << test.wins << " in " << test.played;
+}
+
+TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBackendFails) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"played", "3"}}}, {"isPublic", false}});
+        before.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", 1}}}}});
+    });
+    winner(online.backend.server, "another-device-with-five-wins-000", 5);
+    TestGame& game = *online.game;
+    ASSERT_TRUE(shows(game, "IntroScene/profileButton")) << "the online menu shows the profile";
+    press(game, "IntroScene/profileButton/button");
+    game.run(SETTLE);
+    ASSERT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/profileName"), "Meera");
+    EXPECT_EQ(labelOf(game, "IntroScene/playedStat/value"), "3");
+    EXPECT_EQ(labelOf(game, "IntroScene/winsStat/value"), "1");
+    EXPECT_EQ(labelOf(game, "IntroScene/winRateStat/value"), "33.33%");
+    EXPECT_EQ(labelOf(game, "IntroScene/rankStat/value"), "#2") << "one player has more wins";
+    EXPECT_EQ(labelOf(game, "IntroScene/profileCoins"), std::to_string(game.app().profile.totalCoins()));
+    EXPECT_EQ(game.node("IntroScene/profileAvatar").get<Image>()->picture()->name(), "avatars/mia");
+    EXPECT_FALSE(shows(game, "IntroScene/profileLoader"));
+    EXPECT_TRUE(shows(game, "IntroScene/updateProfileButton")) << "a guest can change name and avatar";
+
+    game.pressBack();
+    game.run(SETTLE);
+    online.backend.server.down();
+    press(game, "IntroScene/profileButton/button");
+    game.run(12); // past the request's time-out
+    EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/rankStat/value"), "#2");
+    EXPECT_EQ(labelOf(game, "IntroScene/winRateStat/value"), "33.33%");
+}
+
+TEST(Title, TheProfileAndItsUpdateFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"played", "1234"}}}, {"isPublic", false}});
+        before.call(net::ops::UpdateStatistics, {{"statistics", {{{"name", "wincount"}, {"value", 999}}}}});
+    });
+    TestGame& game = *online.game;
+    for (const std::string_view name : enumNames<Language>()) {
+        const Language language = *parseEnum<Language>(name);
+        game.engine().localization.setLanguage(language);
+        press(game, "IntroScene/profileButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/profileWindow")), ::testing::IsEmpty()) << name;
+        press(game, "IntroScene/updateProfileButton");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/updateProfileWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        game.pressBack();
+        game.run(SETTLE);
+    }
+}
+
+TEST(Title, TheUpdateWindowDropsAnAvatarThatWasNotSubmitted) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    const Color selected = *Color::parse("#f6cb5c");
+    press(game, "IntroScene/profileButton/button");
+    for (const bool byBackKey : {false, true}) {
+        press(game, "IntroScene/updateProfileButton");
+        ASSERT_TRUE(shows(game, "IntroScene/updateProfileWindow"));
+        EXPECT_EQ(game.node("IntroScene/updateNameField").get<TextField>()->text(), "Meera");
+        EXPECT_EQ(game.node("IntroScene/updateAvatarGrid").children().size(), 16U) << "rebuilt, not added to";
+        EXPECT_EQ(game.node("IntroScene/updateAvatar2/background").get<Image>()->color(), selected);
+        press(game, "IntroScene/updateAvatar5");
+        EXPECT_EQ(game.app().playFab.guestAvatarIndex, 5);
+        EXPECT_NE(game.node("IntroScene/updateAvatar2/background").get<Image>()->color(), selected);
+        if (byBackKey)
+            game.pressBack();
+        else
+            game.tap("IntroScene/updateProfileWindow/panel/close");
+        game.run(2 * SETTLE);
+        EXPECT_EQ(game.app().playFab.guestAvatarIndex, 2) << (byBackKey ? "back key" : "close button");
+        EXPECT_TRUE(shows(game, "IntroScene/profileWindow")) << "the profile comes back";
+        EXPECT_FALSE(shows(game, "IntroScene/updateProfileWindow"));
+    }
+}
+
+TEST(Title, TheUpdateWindowAsksForAnAvatarAndAGoodNameThenTellsTheBackend) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/updateProfileButton");
+
+    game.app().playFab.guestAvatarIndex = -1; // as an account that never chose one
+    press(game, "IntroScene/updateSubmitButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::CHOOSESUITABLEAVATAR));
+    game.pressBack();
+    game.run(SETTLE);
+
+    press(game, "IntroScene/updateAvatar4");
+    type(game, "IntroScene/updateNameField", "Al Jolson");
+    press(game, "IntroScene/updateSubmitButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::PLAYERNAMEERROR));
+    game.pressBack();
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/updateProfileWindow")) << "the window waits for another try";
+
+    type(game, "IntroScene/updateNameField", "Rosalind Franklin");
+    press(game, "IntroScene/updateSubmitButton");
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
+    EXPECT_EQ(labelOf(game, "IntroScene/profileName"), "Rosalind");
+    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Rosalind");
+    EXPECT_EQ(game.app().preferences.playerName(), "Rosalind");
+    EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/jane");
+    EXPECT_EQ(backendValue(game, "guestAvatarID"), "4");
+    LoopbackPlayer again(online.backend.server, std::string(TestGame::TEST_DEVICE));
+    EXPECT_EQ(again.loginAnswer().body["payload"]["profile"]["displayName"], "Rosalind");
+}
+
+TEST(Title, LogoutForgetsThePlayerButNotTheSoundAndTheNextLoginLeadsToTheMenu) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    press(game, "IntroScene/settings/button");
+    press(game, "IntroScene/musicRow");
+    ASSERT_FALSE(game.app().preferences.isMusicEnabled());
+    game.pressBack();
+    game.run(SETTLE);
+
+    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/logoutButton");
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
+    EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::AREYOUSURETOLOGOUT));
+    press(game, "IntroScene/noButton");
+    EXPECT_TRUE(game.app().preferences.isLoggedIn()) << "cancel keeps the player";
+
+    press(game, "IntroScene/logoutButton");
+    press(game, "IntroScene/yesButton");
+    game.run(SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/loginScreen"));
+    const PreferenceManager& preferences = game.app().preferences;
+    EXPECT_FALSE(preferences.isMusicEnabled());
+    EXPECT_TRUE(preferences.isSFXEnabled());
+    EXPECT_EQ(preferences.playerName(), "Player");
+    EXPECT_EQ(preferences.coins(), 0) << "no new player's coins";
+    EXPECT_EQ(preferences.launchCount(), 0);
+    EXPECT_FALSE(preferences.isLoggedIn());
+    ASSERT_TRUE(game.store.contents);
+    EXPECT_EQ(game.store.contents->find("Meera"), std::string::npos) << "the device forgot the name";
+
+    press(game, "IntroScene/guestButton");
+    type(game, "IntroScene/guestNameField", "Meera");
+    press(game, "IntroScene/submitButton");
+    game.run(BOOT);
+    EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << "the next login leads to the menu";
+    EXPECT_TRUE(game.app().preferences.isLoggedIn());
+}
+
+TEST(Title, ARisingLevelAdvancesTheThreeLevelAchievements) {
+    OnlineMenu online([](LoopbackPlayer& before) {
+        before.call(net::ops::UpdateUserData, {{"data", {{"playerXP", "60"}}}, {"isPublic", false}});
+    });
+    TestGame& game = *online.game;
+    const auto steps = [&game](std::string_view id) {
+        for (const AchievementData& each : game.app().achievements.achievementsData.achievements)
+            if (each.achievementID == id) return each.completedSteps;
+        return -1;
+    };
+    ASSERT_EQ(labelOf(game, "IntroScene/levelNumber"), "1");
+    EXPECT_EQ(steps("reachlevel2"), 0);
+    game.app().profile.setPlayerXP(130);
+    game.run(SETTLE);
+    EXPECT_EQ(labelOf(game, "IntroScene/levelNumber"), "2");
+    for (const char* id : {"reachlevel2", "reachlevel5", "reachlevel10"}) EXPECT_EQ(steps(id), 1) << id;
+    game.app().profile.setPlayerXP(140);
+    game.run(SETTLE);
+    EXPECT_EQ(steps("reachlevel5"), 1) << "more experience within a level is no rise";
+    EXPECT_NE(backendValue(game, "achievements").find(R"({"achievementID":"reachlevel2","completedSteps":1)"),
+              std::string::npos);
+}
+
+TEST(Title, RatingTheGameOnlineAdvancesItsAchievement) {
+    std::optional<std::string> stored;
+    {
+        TestGame earlier({.skin = 0});
+        earlier.app().preferences.setLaunchCount(4);
+        earlier.engine().store.flush();
+        stored = earlier.store.contents;
+    }
+    OnlineMenu online({}, stored);
+    TestGame& game = *online.game;
+    game.run(2);
+    ASSERT_TRUE(game.app().ui.dialogBox.showingDialog()) << "the fifth launch asks";
+    press(game, "IntroScene/yesButton");
+    for (const AchievementData& each : game.app().achievements.achievementsData.achievements) {
+        if (each.achievementID == "rateus") {
+            EXPECT_TRUE(each.completed);
+        }
+    }
 }
 
 /// Pictures of every screen and window, for a person to look at: RUMMY_SHOTS=folder.
@@ -257,7 +614,11 @@ TEST(Title, Screenshots) {
     for (const int skin : {0, 1})
         for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(1600, 720)})
             for (const Language language : {Language::English, Language::German}) {
-                TestGame game({.screen = screen, .skin = skin});
+                TestBackend backend;
+                TestGame::Options options = backend.game();
+                options.screen = screen;
+                options.skin = skin;
+                TestGame game(options);
                 game.engine().localization.setLanguage(language);
                 const auto shot = [&](std::string_view what) {
                     game.savePng(std::filesystem::path(folder) / fmt::format("{}-{}x{}-{}-{}.png", skin,
@@ -271,7 +632,7 @@ TEST(Title, Screenshots) {
                 game.tap(skin == 0 ? "IntroScene/avatar3" : "IntroScene/guestNameField");
                 type(game, "IntroScene/guestNameField", "Meera Kapoor");
                 press(game, "IntroScene/submitButton");
-                game.run(SETTLE);
+                game.run(BOOT);
                 game.app().preferences.setCoins(1240);
                 game.run(1.6f);
                 shot("menu");
@@ -298,6 +659,12 @@ TEST(Title, Screenshots) {
                 if (skin == 0) {
                     press(game, "IntroScene/profileButton/button");
                     shot("profile");
+                    press(game, "IntroScene/updateProfileButton");
+                    shot("update");
+                    game.pressBack();
+                    game.run(SETTLE);
+                    press(game, "IntroScene/logoutButton");
+                    shot("logout");
                 }
             }
 }

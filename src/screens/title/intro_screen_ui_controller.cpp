@@ -27,14 +27,19 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("onPlayersChosen", [this](int players) { mTables.onPlayersChosen(players); });
     expose("ShowGameRulesWindow", [this] { mMenu.ShowGameRulesWindow(); });
     expose("ShowHowToPlayWindow", [this] { mMenu.ShowHowToPlayWindow(); });
-    expose("ShowSettings", [this] { ShowScreen(UIState::SettingsScreen); });
+    expose("ShowSettingsScreen", [this] { mSettings.ShowSettingsScreen(); });
     expose("CloseSettings", [this] { ShowScreen(UIState::MainMenuScreen); });
     expose("ToggleMusic", [this] { mSettings.ToggleMusic(); });
-    expose("ToggleEffects", [this] { mSettings.ToggleEffects(); });
-    expose("Share", [this] { mSettings.Share(); });
-    expose("OpenProfile", [this] { mProfile.OpenProfile(); });
-    expose("SaveProfile", [this] { mProfile.SaveProfile(); });
-    mProfile.onAvatarSaved = [this] { mMenu.showProfileImage(); };
+    expose("ToggleSFX", [this] { mSettings.ToggleSFX(); });
+    expose("ShowTermsOfUse", [this] { mSettings.ShowTermsOfUse(); });
+    expose("ShowFacebookPage", [this] { mSettings.ShowFacebookPage(); });
+    expose("ShareTheGame", [this] { mSettings.ShareTheGame(); });
+    expose("ShowPlayerProfileWindow", [this] { mProfile.ShowPlayerProfileWindow(); });
+    expose("ShowUpdateProfileWindow", [this] { mProfile.ShowUpdateProfileWindow(); });
+    expose("CloseUpdateProfileWindow", [this] { mProfile.CloseUpdateProfileWindow(); });
+    expose("SubmitUpdateUserName", [this] { mProfile.SubmitUpdateUserName(); });
+    expose("LogOutFromPlayfab", [this] { mProfile.LogOutFromPlayfab(); });
+    mProfile.onProfileUpdated = [this] { mMenu.askForProfileImage(); };
 }
 
 void IntroScreenUIController::load(const Fields& fields) {
@@ -63,13 +68,13 @@ void IntroScreenUIController::onEnable() {
     mMenu.subscribe(scope);
     mLogin.subscribe(scope);
     mTables.subscribe(scope);
+    mProfile.subscribe(scope);
 }
 
 void IntroScreenUIController::InitApp() {
     UIController::InitApp();
     versionLabel->setText("V " + mServices.version);
     mSettings.start();
-    mProfile.start();
     mLogin.start();
 }
 
@@ -81,6 +86,12 @@ void IntroScreenUIController::HandleBack() {
     }
     const UIState state = game().uiState();
     if (state == UIState::SplashScreen) return;
+    // Back from the new name and avatar is the window's own close: the profile again, as it was.
+    if (const UIWindow* window = GetActiveWindow();
+        window != nullptr && window->type == WindowType::UpdateProfileWindow) {
+        mProfile.CloseUpdateProfileWindow();
+        return;
+    }
     if (IsAnyWindowOpen()) {
         HideAllWindows(false);
         return;

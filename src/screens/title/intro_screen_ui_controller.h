@@ -2,6 +2,7 @@
 
 #include "screens/title/login_road.h"
 #include "screens/title/main_menu.h"
+#include "screens/title/profile_editor.h"
 #include "screens/title/table_choice.h"
 #include "screens/title/title_services.h"
 #include "screens/title/title_settings.h"
@@ -29,6 +30,9 @@ public:
     void alert(LKeys title, LKeys body) const;
 
     void ContinueToMainMenu() { mMenu.ContinueToMainMenu(); }
+
+    /// After a logout, the next login leads to the menu again.
+    void WaitForBackendSetup() { mLogin.WaitForSetup(); }
 
     float splashScreenDisplayDuration = 2;
 

@@ -128,6 +128,11 @@ void LoginRoad::continueWithoutBackend() {
     mUI.ShowWindow(WindowType::GuestLoginWindow, [this] { deselectAvatars(); });
 }
 
+void LoginRoad::WaitForSetup() {
+    mServices.login.onPlayfabSetupCompleteEvent.subscribe(
+        mSetupWait.restart(), [this](bool success) { OnPlayfabSetupComplete(success); });
+}
+
 void LoginRoad::OnPlayfabSetupComplete(bool success) {
     mUI.log().debug("OnPlayfabSetupComplete. Continue to game {}", success);
     mSetupWait.end();

@@ -35,6 +35,9 @@ public:
     void SubmitUserName();
     void LoginToFacebook();
 
+    /// The menu follows the backend's next setup, as after a logout.
+    void WaitForSetup();
+
 private:
     void SetupGuestAvatars();
     void CloseSplashScreen();

@@ -4,7 +4,9 @@
 #include "hub/extension_utils.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "screens/title/login_road.h"
+#include "screens/title/store_links.h"
 
+#include <array>
 #include <cmath>
 
 namespace rummy {
@@ -22,6 +24,13 @@ constexpr float COIN_COUNT_TIME = 1;
 constexpr float LEVEL_DELAY = 0.5f;
 constexpr float LEVEL_RISE_TIME = 1;
 constexpr float LEVEL_DROP_TIME = 0.1f;
+
+/// The rate prompt waits for the menu to settle, and asks at every fifth launch.
+constexpr float RATE_DELAY = 2;
+constexpr int RATE_EVERY = 5;
+
+/// Achievements of the levels, each advanced once per level gained.
+constexpr std::array<std::string_view, 3> LEVEL_ACHIEVEMENTS{"reachlevel2", "reachlevel5", "reachlevel10"};
 
 } // namespace
 
@@ -70,6 +79,8 @@ void MainMenu::ContinueToMainMenu() {
     mainMenuProfileNameLabel->setText(ShortName(mServices.profile.playerName()));
     OnPlayerXPModified(mServices.profile.playerXP());
     mainMenuCoinsLabel->setText(std::to_string(mServices.profile.totalCoins()));
+    ExtensionUtils::InvokeDelayed(
+        &mUI, [this] { Rate(); }, RATE_DELAY);
 }
 
 void MainMenu::ShowGameRulesWindow() {
@@ -90,10 +101,35 @@ void MainMenu::showProfileImage() {
 
 Steps MainMenu::showProfileImageNextFrame() {
     co_await nextFrame();
+    askForProfileImage();
+}
+
+void MainMenu::askForProfileImage() {
     Image* image = mainMenuProfileImage;
     mServices.profile.GetLocalPlayerProfileImage(image->lifetime(), [image](const PictureRef& picture) {
         if (picture) image->setPicture(picture);
     });
+}
+
+void MainMenu::Rate() {
+    if (!mUI.game().isConnectedToInternet()) return;
+    PreferenceManager& preferences = mServices.preferences;
+    const int launches = preferences.launchCount();
+    mUI.log().debug("Rate..........!!!!! {} PreferenceManager.didRate {}", launches, preferences.didRate());
+    if (launches < RATE_EVERY || launches % RATE_EVERY != 0 || preferences.didRate()) return;
+    // These texts are the same in every language.
+    mUI.dialogBox().Show(mUI.gameData().gameTitle(), "Please take a moment to Rate us. Thanks!", "Rate now",
+                         "Later", [this](bool response, bool /*didCancel*/) {
+                             if (response) RateNow();
+                         });
+}
+
+void MainMenu::RateNow() {
+    if (!mUI.IsConnectedToInternet()) return;
+    mServices.preferences.setDidRate(true);
+    mServices.store.flush();
+    mServices.sharing.openAddress(StoreLinks::android());
+    mServices.achievements.IncrementAchievement("rateus", 1);
 }
 
 void MainMenu::playMenuAnimations() {
@@ -133,6 +169,9 @@ void MainMenu::OnPlayerCoinsUpdated(int prevBalance, int curBalance) {
 void MainMenu::OnPlayerXPModified(int /*xp*/) {
     mUI.game().GetPlayerLevel([this](int level, float normalizedXP, bool didLevelup) {
         mUI.log().debug("OnPlayerXPModified curLevel {} {} {}", level, normalizedXP, didLevelup);
+        if (didLevelup)
+            for (const std::string_view achievement : LEVEL_ACHIEVEMENTS)
+                mServices.achievements.IncrementAchievement(achievement, 1);
         mainMenuProfileLevelLabel->setText(std::to_string(level));
         Slider& bar = *mainMenuProfileLevelSlider;
         const float from = bar.value();

@@ -36,6 +36,13 @@ public:
     /// The picture of the chosen avatar, as the chip shows it.
     void showProfileImage();
 
+    /// The backend's picture of the player, when it has one.
+    void askForProfileImage();
+
+    /// Every fifth launch, while the player has not rated the game, asks them to.
+    void Rate();
+    void RateNow();
+
 private:
     Steps showProfileImageNextFrame();
     void playMenuAnimations();
