@@ -1,6 +1,7 @@
 // The desktop and phone front end: a real window, the machine's sound and the user's data folder.
 
 #include "app/app.h"
+#include "app/device_identifier.h"
 #include "engine/assets/asset_error.h"
 #include "engine/sdl/main_loop.h"
 #include "engine/sdl/sdl_audio.h"
@@ -13,12 +14,6 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,7 +31,6 @@ constexpr int DEFAULT_HEIGHT = 720;
 constexpr const char* STORE_FILE = "preferences.json";
 /// What the backend knows this machine by. It outlives the preferences, which a logout empties.
 constexpr const char* DEVICE_FILE = "device-id";
-constexpr std::size_t DEVICE_ID_LENGTH = 32;
 /// Where `rummy-server` listens when it is started without options.
 constexpr const char* DEFAULT_SERVER = "ws://127.0.0.1:47800/";
 
@@ -56,39 +50,6 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d%c%d", &width, &separator, &height) != 3) return std::nullopt;
     if ((separator != 'x' && separator != 'X') || width <= 0 || height <= 0) return std::nullopt;
     return std::pair(width, height);
-}
-
-bool isDeviceIdentifier(const std::string& text) {
-    return text.size() == DEVICE_ID_LENGTH &&
-           std::ranges::all_of(text, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-/// The machine's identifier: 128 random bits, made on the first run and kept in a file of the data folder
-/// that only the user can read. Empty when it can be neither read nor kept.
-std::string deviceIdentifier(const std::filesystem::path& dataFolder, const Log& log) {
-    const std::filesystem::path file = dataFolder / DEVICE_FILE;
-    std::error_code error;
-    std::string identifier;
-    if (std::ifstream in(file); in) std::getline(in, identifier);
-    if (isDeviceIdentifier(identifier)) {
-        // A copy that others could read would let them play as this player.
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     error);
-        return identifier;
-    }
-    std::random_device entropy;
-    std::uniform_int_distribution<int> digit(0, 15);
-    identifier.clear();
-    while (identifier.size() < DEVICE_ID_LENGTH) identifier += "0123456789abcdef"[digit(entropy)];
-    std::filesystem::remove(file, error);
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const std::string line = identifier + '\n';
-    const bool kept = descriptor >= 0 && ::write(descriptor, line.data(), line.size()) ==
-                                             static_cast<ssize_t>(line.size());
-    if (descriptor >= 0) ::close(descriptor);
-    if (kept) return identifier;
-    log.warning("cannot keep the device's identifier in {}", file.string());
-    return {};
 }
 
 /// Waits a little for the requests of the last moments, such as the achievements' save on quit.
@@ -144,7 +105,7 @@ int run(const Options& options) {
                                 log,    assetFolder(), window.screen(), std::random_device()()};
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
-                           .deviceIdentifier = deviceIdentifier(dataFolder, log)});
+                           .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
         finishRequests(app);

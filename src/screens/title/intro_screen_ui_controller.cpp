@@ -113,7 +113,7 @@ Steps IntroScreenUIController::askToQuit() {
         [quit](bool response, bool /*didCancel*/) {
             if (response) quit();
         },
-        true, true, false);
+        true, true, true);
 }
 
 } // namespace rummy
