@@ -78,6 +78,10 @@ void Core::close(ConnectionId connection, CloseCode code, std::string_view reaso
     if (mOutbox) mOutbox->close(connection, code, reason);
 }
 
+void Core::push(ConnectionId connection, std::string message) {
+    if (mOutbox) mOutbox->send(connection, std::move(message));
+}
+
 void Core::closeAll(CloseCode code, std::string_view reason) {
     std::vector<ConnectionId> all;
     {

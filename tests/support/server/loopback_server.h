@@ -58,6 +58,8 @@ public:
 
     /// Closes every open connection from the server's side.
     void closeConnections();
+    /// Closes the open connections that came through this connector (one of this server's).
+    void closeConnections(const net::Connector& connector);
     std::size_t openConnections() const;
 
     /// While held, requests that reach the database wait without an answer; `release` runs them.
