@@ -151,7 +151,7 @@ struct LoginInfo {
 } // namespace
 
 AccountService::AccountService(const Config& config, Store& store, Sessions& sessions)
-    : mConfig(config), mStore(store), mSessions(sessions) {
+    : mConfig(config), mStore(store), mSessions(sessions), mLeaderboards(config.leaderboards) {
     mLeaderboards.load(store);
     mHandlers = {
         {net::ops::Login, &AccountService::login},
@@ -375,8 +375,16 @@ json AccountService::leaderboardEntries(const std::vector<RankIndex::Entry>& ent
     return list;
 }
 
+std::string AccountService::leaderboardStatistic(const json& body) const {
+    std::string statistic = key(body, "statistic");
+    if (!mConfig.leaderboards.contains(statistic)) {
+        invalid(fmt::format("the statistic \"{}\" has no leaderboard", statistic));
+    }
+    return statistic;
+}
+
 Handling AccountService::getLeaderboard(const Call& call) {
-    const std::string statistic = key(call.body, "statistic");
+    const std::string statistic = leaderboardStatistic(call.body);
     const auto start = static_cast<std::size_t>(whole(call.body, "startPosition", 0, MAX_POSITION, 0));
     const auto most =
         static_cast<std::size_t>(whole(call.body, "maxResults", 1, wire::MAX_LEADERBOARD_RESULTS));
@@ -390,7 +398,7 @@ Handling AccountService::getLeaderboard(const Call& call) {
 
 // A player without the statistic is shown with 0, after every player whose value is 0 or more.
 Handling AccountService::getLeaderboardAroundPlayer(const Call& call) {
-    const std::string statistic = key(call.body, "statistic");
+    const std::string statistic = leaderboardStatistic(call.body);
     const auto most =
         static_cast<std::size_t>(whole(call.body, "maxResults", 1, wire::MAX_LEADERBOARD_RESULTS));
     const Session session = *call.session;

@@ -38,6 +38,8 @@ private:
     Handling writeEvent(const Call& call);
     Handling changeCurrency(const Call& call);
 
+    /// The request's statistic, which must have a leaderboard.
+    std::string leaderboardStatistic(const nlohmann::json& body) const;
     /// The entries of a leaderboard from `position` on, with their players' names.
     nlohmann::json leaderboardEntries(const std::vector<RankIndex::Entry>& entries, std::size_t position);
 

@@ -1,6 +1,7 @@
 #include "server/config.h"
 
 #include "server/limits.h"
+#include "server/text_rules.h"
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,22 @@ std::map<std::string, std::string> readTitleData(const json& value, std::string_
     return data;
 }
 
+std::set<std::string, std::less<>> readLeaderboards(const json& value, std::string_view origin) {
+    constexpr std::size_t MOST = 20;
+    if (!value.is_array() || value.size() > MOST) {
+        refuse(origin, fmt::format("\"leaderboards\" must be a list of at most {} statistics", MOST));
+    }
+    std::set<std::string, std::less<>> names;
+    for (const json& name : value) {
+        if (!name.is_string() ||
+            !isPlainName(name.get_ref<const std::string&>(), 1, limits::MAX_STATISTIC_NAME_BYTES)) {
+            refuse(origin, "\"leaderboards\" must name statistics of 1 to 64 characters of A-Z a-z 0-9 _ -");
+        }
+        names.insert(name.get<std::string>());
+    }
+    return names;
+}
+
 } // namespace
 
 Config readConfig(std::string_view text, std::string_view origin) {
@@ -70,6 +87,8 @@ Config readConfig(std::string_view text, std::string_view origin) {
             config.startingCoins = readWhole(value, key, 0, limits::MAX_BALANCE, origin);
         } else if (key == "titleData") {
             config.titleData = readTitleData(value, origin);
+        } else if (key == "leaderboards") {
+            config.leaderboards = readLeaderboards(value, origin);
         } else if (key == "maxConnections") {
             config.maxConnections = static_cast<std::size_t>(readWhole(value, key, 1, 1'000'000, origin));
         } else if (key == "maxConnectionsPerAddress") {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace rummy::server {
 struct Config {
     std::int64_t startingCoins = 1000;
     std::map<std::string, std::string> titleData;
+    /// The statistics that have leaderboards, which the server keeps in memory.
+    std::set<std::string, std::less<>> leaderboards{"wincount"};
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
     double idleSeconds = 600; ///< A connection that asks nothing for so long is closed.

@@ -78,6 +78,10 @@ void Core::close(ConnectionId connection, CloseCode code, std::string_view reaso
     if (mOutbox) mOutbox->close(connection, code, reason);
 }
 
+void Core::push(ConnectionId connection, std::string message) {
+    if (mOutbox) mOutbox->send(connection, std::move(message));
+}
+
 void Core::closeAll(CloseCode code, std::string_view reason) {
     std::vector<ConnectionId> all;
     {
@@ -115,6 +119,8 @@ std::optional<Session> Core::playerOf(ConnectionId connection) const {
 
 bool Core::takeToken(ConnectionState& state, double now, bool& closeIt) {
     Bucket& bucket = state.bucket;
+    // A clock set back starts the count again from its new time, rather than starving the connection.
+    if (now < bucket.filled) bucket.filled = now;
     if (now > bucket.filled) {
         bucket.tokens = std::min(net::limits::REQUEST_BURST,
                                  bucket.tokens + (now - bucket.filled) * net::limits::REQUESTS_PER_SECOND);
@@ -147,7 +153,7 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
         const std::scoped_lock lock(mMutex);
         const auto found = mConnections.find(connection);
         if (found == mConnections.end()) return;
-        found->second.lastRequest = std::max(found->second.lastRequest, now);
+        found->second.lastRequest = now;
         hasToken = takeToken(found->second, now, closeIt);
     }
     if (closeIt) return close(connection, CloseCode::PolicyViolation, "too many requests");

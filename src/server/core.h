@@ -60,8 +60,12 @@ public:
     void receive(ConnectionId connection, std::string_view message, double now);
     /// The connection went away (the core forgets it; nothing is sent).
     void disconnect(ConnectionId connection);
-    /// Closes every connection, which goes through the outbox.
+    /// Closes the connection through the outbox, once what was sent to it has gone.
+    void close(ConnectionId connection, CloseCode code, std::string_view reason);
+    /// Closes every connection.
     void closeAll(CloseCode code, std::string_view reason);
+    /// Sends a message that the connection did not ask for, for the services that tell players of others.
+    void push(ConnectionId connection, std::string message);
     /// Closes the connections that were idle for too long, and forgets stale tickets.
     void tick(double now);
 
@@ -114,7 +118,6 @@ private:
     void forget(ConnectionId connection, std::unique_lock<std::mutex>& lock);
     void answer(ConnectionId connection, std::int64_t id, const Reply& reply);
     void refuse(ConnectionId connection, std::int64_t id, net::ErrorCode code, std::string_view message);
-    void close(ConnectionId connection, CloseCode code, std::string_view reason);
 
     const Config& mConfig;
     Store& mStore;

@@ -9,6 +9,7 @@
 namespace rummy::server::limits {
 
 inline constexpr std::size_t MAX_TITLE_ID_BYTES = 32;
+inline constexpr std::size_t MAX_STATISTIC_NAME_BYTES = 64;
 inline constexpr std::size_t MAX_STATISTICS_PER_PLAYER = 50;
 /// Of all keys and values of one player, so that a login's answer stays well under a megabyte.
 inline constexpr std::size_t MAX_USER_DATA_BYTES_PER_PLAYER = 64 * 1024;

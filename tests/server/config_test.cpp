@@ -18,15 +18,18 @@ TEST(Config, OfTheGameHoldsTheTitleDataThatItReads) {
 }
 
 TEST(Config, ReadsEverySettingAndLeavesOutNone) {
-    const Config config = readConfig(R"({"startingCoins": 50, "titleData": {"a": "b"}, "maxConnections": 9,
+    const Config config = readConfig(
+        R"({"startingCoins": 50, "titleData": {"a": "b"}, "leaderboards": ["w", "x"], "maxConnections": 9,
                                          "maxConnectionsPerAddress": 3, "idleSeconds": 30})",
-                                     "test");
+        "test");
     EXPECT_EQ(config.startingCoins, 50);
     EXPECT_EQ(config.titleData, (std::map<std::string, std::string>{{"a", "b"}}));
+    EXPECT_EQ(config.leaderboards, (std::set<std::string, std::less<>>{"w", "x"}));
     EXPECT_EQ(config.maxConnections, 9u);
     EXPECT_EQ(config.maxConnectionsPerAddress, 3u);
     EXPECT_EQ(config.idleSeconds, 30);
     EXPECT_EQ(readConfig("{}", "test").startingCoins, 1000);
+    EXPECT_EQ(readConfig("{}", "test").leaderboards, (std::set<std::string, std::less<>>{"wincount"}));
 }
 
 TEST(Config, ThatIsMalformedIsRefusedSayingWhy) {
@@ -40,6 +43,8 @@ TEST(Config, ThatIsMalformedIsRefusedSayingWhy) {
         {R"({"maxConnections": 0})", "\"maxConnections\" must lie between"},
         {R"({"titleData": {"photongameversion": 6}})", "\"photongameversion\" must be a string"},
         {R"({"titleData": []})", "\"titleData\" must be an object"},
+        {R"({"leaderboards": "wincount"})", "\"leaderboards\" must be a list"},
+        {R"({"leaderboards": ["win count"]})", "\"leaderboards\" must name statistics"},
         {R"({"titleData": {"crosspromotiondata": "{broken"}})", "must be the text of a JSON object"},
         {R"({"titleData": {"crosspromotiondata": "{\"showad\": \"yes\"}"}})",
          "\"showad\" must be true or false"},

@@ -83,9 +83,9 @@ TEST(Leaderboard, RanksHigherValuesFirstAndOlderAccountsAmongEqualOnes) {
     EXPECT_EQ(
         Board::rows(stranger.call(ops::GetLeaderboard, {{"statistic", "wincount"}, {"maxResults", 5}}), 0),
         (Rows{"=100"}));
-    EXPECT_EQ(
-        Board::rows(stranger.call(ops::GetLeaderboard, {{"statistic", "losses"}, {"maxResults", 5}}), 0),
-        Rows{});
+    // Only the statistics of the configuration have leaderboards.
+    EXPECT_REFUSED(stranger.call(ops::GetLeaderboard, {{"statistic", "losses"}, {"maxResults", 5}}),
+                   ErrorCode::InvalidParams);
 }
 
 TEST(Leaderboard, AroundThePlayerCentresHimUnlessTheEndIsNear) {

@@ -193,6 +193,7 @@ TEST(Requests, WithoutAGoodFrameAreRefusedOrCloseTheConnection) {
     RawClient client(server);
     const std::vector<std::pair<std::string, std::int64_t>> refused{
         {"[1, 2]", 0},
+        {std::string(30'000, '[') + std::string(30'000, ']'), 0},
         {"17", 0},
         {R"({"op": "GetFriends"})", 0},
         {R"({"id": 0, "op": "GetFriends"})", 0},

@@ -56,8 +56,13 @@ TEST(LoopbackServer, HoldsWorkUntilReleasedAndClosesFromItsSide) {
     ASSERT_EQ(held.size(), 1u);
     EXPECT_OK(*net::readAnswer(held[0]));
 
-    server.closeConnections();
+    auto other = server.connector();
+    auto kept = other->connect();
+    server.closeConnections(*connector);
     EXPECT_EQ(connection->state(), Connection::State::Closed);
+    EXPECT_EQ(kept->state(), Connection::State::Open);
+    server.closeConnections();
+    EXPECT_EQ(kept->state(), Connection::State::Closed);
     EXPECT_NE(connection->closeReason().find("closed by the server"), std::string::npos);
     EXPECT_EQ(server.openConnections(), 0u);
     EXPECT_EQ(player.call(ops::GetFriends).errorCode, 0);

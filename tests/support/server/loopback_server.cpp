@@ -68,6 +68,7 @@ public:
             return;
         }
         mId = *id;
+        mAddress = address;
         mState = State::Open;
         hub->connections[mId] = this;
     }
@@ -110,6 +111,7 @@ public:
     }
 
     void deliver(std::string message) { mInbox.push_back(std::move(message)); }
+    const std::string& address() const { return mAddress; }
 
     /// What was sent before the close can still be received.
     void closedByServer(CloseCode code, std::string_view reason) {
@@ -122,6 +124,7 @@ private:
 
     std::weak_ptr<LoopbackServer::Hub> mHub;
     ConnectionId mId = 0;
+    std::string mAddress;
     State mState = State::Closed;
     std::string mReason;
     std::deque<std::string> mInbox;
@@ -131,6 +134,8 @@ class LoopbackConnector final : public net::Connector {
 public:
     LoopbackConnector(std::weak_ptr<LoopbackServer::Hub> hub, std::string address)
         : mHub(std::move(hub)), mAddress(std::move(address)) {}
+
+    const std::string& address() const { return mAddress; }
 
     std::unique_ptr<net::Connection> connect() override {
         const auto hub = mHub.lock();
@@ -232,6 +237,17 @@ bool LoopbackServer::isUp() const {
 void LoopbackServer::closeConnections() {
     mHub->server->core().closeAll(CloseCode::GoingAway,
                                   mHub->isUp ? "closed by the server" : "the server is down");
+}
+
+void LoopbackServer::closeConnections(const net::Connector& connector) {
+    const auto* ours = dynamic_cast<const LoopbackConnector*>(&connector);
+    if (!ours) return;
+    std::vector<ConnectionId> closing;
+    for (const auto& [id, connection] : mHub->connections) {
+        if (connection->address() == ours->address()) closing.push_back(id);
+    }
+    for (const ConnectionId id : closing)
+        mHub->server->core().close(id, CloseCode::Normal, "closed by the server");
 }
 
 std::size_t LoopbackServer::openConnections() const {

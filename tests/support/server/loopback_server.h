@@ -44,7 +44,8 @@ public:
     std::unique_ptr<net::Connector> connector();
 
     double now() const;
-    /// Moves the clock, and lets the server close the connections that were idle for too long.
+    /// Sets the time (dropping a clock given before), and lets the server close the connections that were
+    /// idle for too long. With a clock, that happens whenever a connection sends or receives.
     void setTime(double now);
     void advance(double seconds);
     /// The time from now on comes from `clock` (seconds since 1970).
@@ -58,6 +59,8 @@ public:
 
     /// Closes every open connection from the server's side.
     void closeConnections();
+    /// Closes the open connections that came through this connector (one of this server's).
+    void closeConnections(const net::Connector& connector);
     std::size_t openConnections() const;
 
     /// While held, requests that reach the database wait without an answer; `release` runs them.
@@ -69,7 +72,7 @@ public:
     /// The configuration that the game's server runs with by default.
     static server::Config defaultConfig();
 
-    struct Hub;
+    struct Hub; ///< The server and its connections, which the connectors share; in loopback_server.cpp.
 
 private:
     std::shared_ptr<Hub> mHub;

@@ -1,0 +1,421 @@
+// The only file of the server that includes Beast, which is slow to compile.
+
+#include "server/listener.h"
+
+#include "net/wire.h"
+#include "server/limits.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/core.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
+
+namespace rummy::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace ssl = asio::ssl;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto HANDSHAKE_TIME = std::chrono::seconds(10);
+/// A peer silent for this long is pinged, and dropped when it stays silent as long again.
+constexpr auto SILENCE_TIME = std::chrono::seconds(30);
+constexpr auto TICK_INTERVAL = std::chrono::seconds(1);
+constexpr auto ACCEPT_RETRY_TIME = std::chrono::milliseconds(100);
+/// How long a shutdown waits for the connections to close before it cuts them.
+constexpr auto CLOSING_TIME = std::chrono::seconds(3);
+
+double wallClock() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+/// One connection, whatever its stream.
+class Link : public std::enable_shared_from_this<Link> {
+public:
+    virtual ~Link() = default;
+    /// Each of these may be called from any thread.
+    virtual void post(std::string message) = 0;
+    virtual void postClose(CloseCode code, std::string reason) = 0;
+    virtual void cut() = 0;
+};
+
+} // namespace
+
+struct Listener::State final : Outbox {
+    State(Core& theCore, const ListenerOptions& theOptions, LogSink sink)
+        : core(theCore), options(theOptions), log(std::move(sink)), acceptor(context), ticker(context),
+          retry(context) {}
+
+    void send(ConnectionId connection, std::string message) override {
+        if (const auto link = find(connection)) link->post(std::move(message));
+    }
+    void close(ConnectionId connection, CloseCode code, std::string_view reason) override {
+        if (const auto link = find(connection)) link->postClose(code, std::string(reason));
+    }
+
+    std::shared_ptr<Link> find(ConnectionId connection) {
+        const std::scoped_lock lock(mutex);
+        const auto found = links.find(connection);
+        return found == links.end() ? nullptr : found->second.lock();
+    }
+
+    void accept();
+    void tick();
+    template <bool IS_TLS>
+    void startLink(tcp::socket socket);
+
+    void said(std::string_view line) const {
+        if (log) log(line);
+    }
+
+    Core& core;
+    ListenerOptions options;
+    LogSink log;
+    asio::io_context context;
+    std::optional<ssl::context> tls;
+    tcp::acceptor acceptor;
+    asio::steady_timer ticker;
+    asio::steady_timer retry;
+    std::vector<std::thread> threads;
+    std::atomic<bool> isStopping = false;
+
+    std::mutex mutex;
+    std::condition_variable sessionEnded;
+    std::unordered_map<ConnectionId, std::weak_ptr<Link>> links; ///< Those that the core knows.
+    std::set<std::shared_ptr<Link>, std::owner_less<>> live;     ///< All, from their first byte.
+};
+
+namespace {
+
+template <bool IS_TLS>
+class SocketLink final : public Link {
+public:
+    using Stream = std::conditional_t<IS_TLS, websocket::stream<ssl::stream<beast::tcp_stream>>,
+                                      websocket::stream<beast::tcp_stream>>;
+
+    SocketLink(Listener::State& listener, tcp::socket socket) requires(!IS_TLS)
+        : mListener(listener), mStream(std::move(socket)) {}
+    SocketLink(Listener::State& listener, tcp::socket socket) requires(IS_TLS)
+        : mListener(listener), mStream(std::move(socket), *listener.tls) {}
+
+    void start() {
+        asio::dispatch(mStream.get_executor(), [self = shared()] { self->handshake(); });
+    }
+
+    void post(std::string message) override {
+        asio::post(mStream.get_executor(), [self = shared(), message = std::move(message)]() mutable {
+            self->queue(std::move(message));
+        });
+    }
+
+    void postClose(CloseCode code, std::string reason) override {
+        asio::post(mStream.get_executor(), [self = shared(), code, reason = std::move(reason)] {
+            self->closeWhenSent(code, reason);
+        });
+    }
+
+    void cut() override {
+        asio::post(mStream.get_executor(), [self = shared()] {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->mStream).socket().shutdown(tcp::socket::shutdown_both, ignored);
+            beast::get_lowest_layer(self->mStream).close();
+        });
+    }
+
+private:
+    std::shared_ptr<SocketLink> shared() { return std::static_pointer_cast<SocketLink>(shared_from_this()); }
+
+    void handshake() {
+        beast::error_code error;
+        mAddress = beast::get_lowest_layer(mStream).socket().remote_endpoint(error).address().to_string();
+        if (error) return end();
+        beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), error);
+        if constexpr (IS_TLS) {
+            beast::get_lowest_layer(mStream).expires_after(HANDSHAKE_TIME);
+            mStream.next_layer().async_handshake(ssl::stream_base::server,
+                                                 [self = shared()](beast::error_code failed) {
+                                                     if (failed) return self->end();
+                                                     self->acceptWebSocket();
+                                                 });
+        } else {
+            acceptWebSocket();
+        }
+    }
+
+    void acceptWebSocket() {
+        beast::get_lowest_layer(mStream).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = HANDSHAKE_TIME;
+        timeout.idle_timeout = SILENCE_TIME;
+        timeout.keep_alive_pings = true;
+        mStream.set_option(timeout);
+        mStream.read_message_max(net::limits::MAX_MESSAGE_BYTES);
+        mStream.text(true);
+        mStream.async_accept([self = shared()](beast::error_code error) {
+            if (error) return self->end();
+            self->opened();
+        });
+    }
+
+    void opened() {
+        const auto id = mListener.core.connect(mAddress, wallClock());
+        if (!id) {
+            mClosing = {CloseCode::TryAgainLater, "the server takes no more connections"};
+            return sendClose();
+        }
+        mId = *id;
+        {
+            const std::scoped_lock lock(mListener.mutex);
+            mListener.links[mId] = weak_from_this();
+        }
+        read();
+    }
+
+    void read() {
+        mStream.async_read(mBuffer, [self = shared()](beast::error_code error, std::size_t /*bytes*/) {
+            if (error) return self->end();
+            self->received();
+        });
+    }
+
+    void received() {
+        if (!mStream.got_text()) {
+            mListener.core.disconnect(mId);
+            closeWhenSent(CloseCode::UnsupportedData, "binary frames are not taken");
+        } else {
+            const auto data = mBuffer.cdata();
+            mListener.core.receive(mId, std::string_view(static_cast<const char*>(data.data()), data.size()),
+                                   wallClock());
+        }
+        mBuffer.consume(mBuffer.size());
+        read();
+    }
+
+    void queue(std::string message) {
+        if (mClosing || mEnded) return;
+        mUnsentBytes += message.size();
+        mOutgoing.push_back(std::move(message));
+        if (mUnsentBytes > mListener.options.maxUnsentBytes) {
+            // A reader too slow to keep: it gets nothing more, and the others are not held up by it.
+            mListener.core.disconnect(mId);
+            mOutgoing.erase(mOutgoing.begin() + (mIsWriting ? 1 : 0),
+                            mOutgoing.end()); // not the one being written
+            mClosing = {CloseCode::PolicyViolation, "too slow"};
+            return cut();
+        }
+        if (!mIsWriting) write();
+    }
+
+    void write() {
+        mIsWriting = true;
+        mStream.async_write(asio::buffer(mOutgoing.front()),
+                            [self = shared()](beast::error_code error, std::size_t) {
+                                self->mIsWriting = false;
+                                if (error) return self->end();
+                                self->mUnsentBytes -= self->mOutgoing.front().size();
+                                self->mOutgoing.pop_front();
+                                if (!self->mOutgoing.empty()) return self->write();
+                                if (self->mClosing) self->sendClose();
+                            });
+    }
+
+    void closeWhenSent(CloseCode code, const std::string& reason) {
+        if (mClosing || mEnded) return;
+        mClosing = {code, reason};
+        if (!mIsWriting) sendClose();
+    }
+
+    void sendClose() {
+        const websocket::close_reason reason(static_cast<websocket::close_code>(mClosing->code),
+                                             mClosing->reason);
+        mStream.async_close(reason, [self = shared()](beast::error_code /*error*/) { self->end(); });
+    }
+
+    /// Once for every connection, however it ended.
+    void end() {
+        if (mEnded) return;
+        mEnded = true;
+        if (mId != 0) mListener.core.disconnect(mId);
+        const std::scoped_lock lock(mListener.mutex);
+        if (mId != 0) mListener.links.erase(mId);
+        mListener.live.erase(shared_from_this());
+        mListener.sessionEnded.notify_all();
+    }
+
+    struct Closing {
+        CloseCode code;
+        std::string reason;
+    };
+
+    Listener::State& mListener;
+    Stream mStream;
+    beast::flat_buffer mBuffer;
+    std::string mAddress;
+    ConnectionId mId = 0;
+    std::deque<std::string> mOutgoing;
+    std::size_t mUnsentBytes = 0;
+    bool mIsWriting = false;
+    std::optional<Closing> mClosing;
+    bool mEnded = false;
+};
+
+} // namespace
+
+template <bool IS_TLS>
+void Listener::State::startLink(tcp::socket socket) {
+    auto session = std::make_shared<SocketLink<IS_TLS>>(*this, std::move(socket));
+    {
+        const std::scoped_lock lock(mutex);
+        live.insert(session);
+    }
+    session->start();
+}
+
+void Listener::State::accept() {
+    acceptor.async_accept(asio::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
+        if (isStopping) return;
+        if (!error) {
+            if (tls)
+                startLink<true>(std::move(socket));
+            else
+                startLink<false>(std::move(socket));
+            accept();
+        } else if (error != asio::error::operation_aborted) {
+            // Out of descriptors, most likely: try again in a moment rather than spin.
+            said(fmt::format("cannot accept a connection: {}", error.message()));
+            retry.expires_after(ACCEPT_RETRY_TIME);
+            retry.async_wait([this](beast::error_code failed) {
+                if (!failed && !isStopping) accept();
+            });
+        }
+    });
+}
+
+void Listener::State::tick() {
+    ticker.expires_after(TICK_INTERVAL);
+    ticker.async_wait([this](beast::error_code error) {
+        if (error || isStopping) return;
+        core.tick(wallClock());
+        tick();
+    });
+}
+
+Listener::Listener(Core& core, const ListenerOptions& options, LogSink log)
+    : mState(std::make_unique<State>(core, options, std::move(log))) {
+    State& state = *mState;
+    if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
+        throw std::runtime_error("a certificate needs its key, and a key its certificate");
+    }
+    if (!options.tlsCertificate.empty()) {
+        state.tls.emplace(ssl::context::tls_server);
+        state.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                               ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                               ssl::context::single_dh_use);
+        beast::error_code error;
+        state.tls->use_certificate_chain_file(options.tlsCertificate.string(), error);
+        if (error) {
+            throw std::runtime_error(fmt::format("cannot use the certificate {}: {}",
+                                                 options.tlsCertificate.string(), error.message()));
+        }
+        state.tls->use_private_key_file(options.tlsKey.string(), ssl::context::pem, error);
+        if (!error && SSL_CTX_check_private_key(state.tls->native_handle()) != 1) {
+            error = asio::error::invalid_argument;
+        }
+        if (error) {
+            throw std::runtime_error(fmt::format("cannot use the key {} with the certificate: {}",
+                                                 options.tlsKey.string(), error.message()));
+        }
+    }
+    try {
+        tcp::resolver resolver(state.context);
+        const auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
+                                                tcp::resolver::passive | tcp::resolver::numeric_service);
+        const tcp::endpoint endpoint = *endpoints.begin();
+        state.acceptor.open(endpoint.protocol());
+        state.acceptor.set_option(asio::socket_base::reuse_address(true));
+        state.acceptor.bind(endpoint);
+        state.acceptor.listen(asio::socket_base::max_listen_connections);
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(
+            fmt::format("cannot listen on {}:{}: {}", options.host, options.port, error.code().message()));
+    }
+    core.attach(state);
+}
+
+Listener::~Listener() {
+    stop();
+}
+
+std::uint16_t Listener::port() const {
+    return mState->acceptor.local_endpoint().port();
+}
+
+std::string Listener::address() const {
+    const tcp::endpoint endpoint = mState->acceptor.local_endpoint();
+    const std::string host = endpoint.address().is_v6() ? fmt::format("[{}]", endpoint.address().to_string())
+                                                        : endpoint.address().to_string();
+    return fmt::format("{}://{}:{}/", mState->tls ? "wss" : "ws", host, endpoint.port());
+}
+
+void Listener::start() {
+    State& state = *mState;
+    state.accept();
+    state.tick();
+    const int count = std::max(1, state.options.threads);
+    for (int i = 0; i < count; ++i) state.threads.emplace_back([&state] { state.context.run(); });
+}
+
+void Listener::stopAccepting() {
+    State& state = *mState;
+    asio::post(state.context, [&state] {
+        beast::error_code ignored;
+        state.acceptor.close(ignored);
+    });
+}
+
+void Listener::stop() {
+    State& state = *mState;
+    if (state.threads.empty()) return;
+    stopAccepting();
+    state.core.closeAll(CloseCode::GoingAway, "the server is shutting down");
+    std::unique_lock lock(state.mutex);
+    // Those still in their handshake, which the core does not know, are cut at once.
+    for (const auto& link : state.live) {
+        if (std::ranges::none_of(state.links,
+                                 [&](const auto& entry) { return entry.second.lock() == link; })) {
+            link->cut();
+        }
+    }
+    if (!state.sessionEnded.wait_for(lock, CLOSING_TIME, [&] { return state.live.empty(); })) {
+        for (const auto& link : state.live) link->cut();
+        state.sessionEnded.wait_for(lock, CLOSING_TIME, [&] { return state.live.empty(); });
+    }
+    lock.unlock();
+    state.isStopping = true;
+    asio::post(state.context, [&state] {
+        state.ticker.cancel();
+        state.retry.cancel();
+    });
+    state.context.stop();
+    for (std::thread& thread : state.threads) thread.join();
+    state.threads.clear();
+}
+
+} // namespace rummy::server
