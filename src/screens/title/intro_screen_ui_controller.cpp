@@ -1,6 +1,7 @@
 #include "screens/title/intro_screen_ui_controller.h"
 
 #include "engine/scene/fields.h"
+#include "engine/time/easing.h"
 
 namespace rummy {
 
@@ -8,6 +9,11 @@ namespace {
 
 /// How long the overlay stands before the question to quit.
 constexpr float QUIT_WAIT = 1;
+
+// A level bar takes its time to rise and drops at once.
+constexpr float LEVEL_DELAY = 0.5f;
+constexpr float LEVEL_RISE_TIME = 1;
+constexpr float LEVEL_DROP_TIME = 0.1f;
 
 } // namespace
 
@@ -55,6 +61,16 @@ void IntroScreenUIController::load(const Fields& fields) {
 
 void IntroScreenUIController::alert(LKeys title, LKeys body) const {
     dialogBox().Show(game().GetLocTxt(title), game().GetLocTxt(body), game().GetLocTxt(LKeys::OK), {});
+}
+
+void IntroScreenUIController::moveLevelBar(Slider& bar, float progress, Lifetime& motion) {
+    const float from = bar.value();
+    scheduler()
+        .tween(motion.restart(), from, progress, progress < from ? LEVEL_DROP_TIME : LEVEL_RISE_TIME,
+               [&bar](float value) { bar.setValue(value); })
+        .ease(Ease::InCubic)
+        .delay(LEVEL_DELAY)
+        .within(whileRunning());
 }
 
 // Each load of the title is a launch, so a return from a table counts again.

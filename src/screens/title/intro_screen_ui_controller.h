@@ -29,6 +29,9 @@ public:
     /// One button and no answer.
     void alert(LKeys title, LKeys body) const;
 
+    /// Moves a level bar to the player's progress: slowly up, at once down. `motion` is the bar's own.
+    void moveLevelBar(Slider& bar, float progress, Lifetime& motion);
+
     void ContinueToMainMenu() { mMenu.ContinueToMainMenu(); }
 
     /// After a logout, the next login leads to the menu again.

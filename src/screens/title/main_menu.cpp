@@ -21,10 +21,6 @@ constexpr float CLIP_GAP = 2;
 constexpr float COIN_COUNT_DELAY = 0.1f;
 constexpr float COIN_COUNT_TIME = 1;
 
-constexpr float LEVEL_DELAY = 0.5f;
-constexpr float LEVEL_RISE_TIME = 1;
-constexpr float LEVEL_DROP_TIME = 0.1f;
-
 /// The rate prompt waits for the menu to settle, and asks at every fifth launch.
 constexpr float RATE_DELAY = 2;
 constexpr int RATE_EVERY = 5;
@@ -174,14 +170,7 @@ void MainMenu::OnPlayerXPModified(int /*xp*/) {
                 mServices.achievements.IncrementAchievement(achievement, 1);
         mainMenuProfileLevelLabel->setText(std::to_string(level));
         Slider& bar = *mainMenuProfileLevelSlider;
-        const float from = bar.value();
-        mUI.scheduler()
-            .tween(mLevelMove.restart(), from, normalizedXP,
-                   normalizedXP < from ? LEVEL_DROP_TIME : LEVEL_RISE_TIME,
-                   [&bar](float value) { bar.setValue(value); })
-            .ease(Ease::InCubic)
-            .delay(LEVEL_DELAY)
-            .within(mUI.whileRunning());
+        mUI.moveLevelBar(bar, normalizedXP, mLevelMove);
     });
 }
 

@@ -12,11 +12,6 @@ namespace rummy {
 
 namespace {
 
-// The bar takes its time to rise and drops at once, as the menu's does.
-constexpr float LEVEL_DELAY = 0.5f;
-constexpr float LEVEL_RISE_TIME = 1;
-constexpr float LEVEL_DROP_TIME = 0.1f;
-
 /// The profile window asks for the player's own place alone.
 constexpr int RANK_ENTRIES = 1;
 
@@ -105,14 +100,7 @@ void ProfileEditor::showLevel() {
         profileWindowPlayerLevelLabel->setText(
             fmt::format("{}: {}", mUI.game().GetLocTxt(LKeys::LEVEL), level));
         Slider& bar = *profileWindowProfileLevelSlider;
-        const float from = bar.value();
-        mUI.scheduler()
-            .tween(mLevelMove.restart(), from, normalizedXP,
-                   normalizedXP < from ? LEVEL_DROP_TIME : LEVEL_RISE_TIME,
-                   [&bar](float value) { bar.setValue(value); })
-            .ease(Ease::InCubic)
-            .delay(LEVEL_DELAY)
-            .within(mUI.whileRunning());
+        mUI.moveLevelBar(bar, normalizedXP, mLevelMove);
     });
 }
 
