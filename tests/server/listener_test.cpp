@@ -144,8 +144,10 @@ TEST(Listener, DropsAReaderTooSlowToKeepAndServesTheOthersMeanwhile) {
     json data;
     for (int i = 0; i < 8; ++i) data[fmt::format("k{}", i)] = std::string(8000, 'x');
     ASSERT_OK(slow.ask(ops::UpdateUserData, {{"data", data}}));
-    // Some 2.5 MB of answers that it does not read.
-    for (int i = 0; i < 38; ++i) ASSERT_TRUE(slow.client.send(slow.request(ops::GetUserData)));
+    // Some 2.5 MB of answers that it does not read. A busy server may drop it before it has asked for them
+    // all.
+    for (int i = 0; i < 38 && slow.client.send(slow.request(ops::GetUserData)); ++i) {
+    }
 
     WsPlayer other(port, 2);
     for (int i = 0; i < 20; ++i) ASSERT_OK(other.ask(ops::AddCurrency, {{"code", "CN"}, {"amount", 1}})) << i;
