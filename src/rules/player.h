@@ -5,9 +5,20 @@
 #include "rules/meld.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace rummy {
+
+/// The room's record of a seat's player at an online table: of the room for a human, of this client only
+/// for a computer seat. The properties are this client's copy, their values as text ("reason", "seatId").
+struct NetworkPlayer {
+    int actorNumber = 0;
+    std::string nickname;
+    bool isLocal = false;
+    std::map<std::string, std::string> customProperties;
+};
 
 /// One seat at the table: its cards, who sits there, and how the hand stands for it.
 struct Player {
@@ -27,9 +38,10 @@ struct Player {
     bool mIsTurn = false;
     bool mIsCardTaken = false; ///< The seat has drawn in this turn.
     bool mDeclared = false;
-    bool mPaused = false;  ///< The player's game is in the background.
-    bool mDropped = false; ///< The player has left; turns skip the seat.
-    int mRoundPoints = 0;  ///< The points lost in this hand.
+    bool mPaused = false;                       ///< The player's game is in the background.
+    bool mDropped = false;                      ///< The player has left; turns skip the seat.
+    int mRoundPoints = 0;                       ///< The points lost in this hand.
+    std::optional<NetworkPlayer> mPhotonPlayer; ///< At an online table only.
 
     Player() = default;
     explicit Player(bool isAI) : mIsAI(isAI) {}

@@ -24,6 +24,12 @@ public:
 
     /// Declares a computer seat, or one whose player left, with the groups the finder makes of its hand.
     void declarePlayerCards(int playerId);
+    /// Declares a seat of a private table with its whole hand as one group.
+    void declarePlayerCardsInPrivateTable(int playerId);
+    /// Another player's declaration has come from the room.
+    void onPlayerDeclare(int playerID, const Melds& melds);
+    /// The groups of a player put out of the room, added to that seat's.
+    void setPlayerMelds(int playerID, const Melds& melds);
 
     /// Declares every computer seat and every seat that dropped out, 0.3 s apart, after `delay`.
     Steps declareFakePlayerMelds(float delay);

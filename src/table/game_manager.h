@@ -159,6 +159,9 @@ public:
     std::vector<Card> mSelectedCards;
     TableNetwork* mPhotonMgr = nullptr;
 
+    bool mRematchRequested = false; ///< A rematch request is pending at this table.
+    bool mRematch = false;          ///< The private table is being set up again under its code.
+    int mNoOfRematchAccepted = 0;   ///< Acceptances that this client counted.
     bool mGameBegun = false;
     bool mDealing = false;
     bool mGameFinished = false;

@@ -43,6 +43,14 @@ void Leaving::showOpponentLeftDialog(const std::string& title, const std::string
                                      [this](bool /*response*/, bool /*didCancel*/) { onHideInfoDialog(); });
 }
 
+void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
+    GameManager& table = mTable;
+    table.log().debug("onConnectionFailed - Disconnection Cause: {}", disconnectionCause);
+    table.hideProgress();
+    showOpponentLeftDialog("No Network", "Connection lost. Multiplayer game cannot be started/continued");
+    table.setChips();
+}
+
 void Leaving::loadTitleScene() {
     mTable.services().scenes.replace(Game::INTROSCENENAME);
 }

@@ -16,6 +16,11 @@ public:
     void startRematch();
     void sendRematchRequest();
 
+    // What the online layer tells the table.
+    void showRematchRequest(int playerID);
+    void allDeclinedRematch();
+    void prepareRematch();
+
 private:
     void showTableMiddle();
 

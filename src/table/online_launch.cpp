@@ -24,7 +24,7 @@ void OnlineLaunch::launchPrivateTableGame() {
     table.hidePlayers();
     table.showProgress(table.mLaunch.mJoinRoomCode.empty() ? "Creating a private table..."
                                                            : "Joining private table, please wait...");
-    table.after(1, [this] { onConnectionFailed("no room service"); });
+    table.after(1, [&table] { table.leaving.onConnectionFailed("no room service"); });
 }
 
 void OnlineLaunch::startFakeMultiPlayerGame() {
@@ -38,15 +38,6 @@ void OnlineLaunch::startFakeMultiPlayerGame() {
     if (table.mDealButton != nullptr) table.mDealButton->setActive(false);
     table.mMaxPlayerID = static_cast<int>(table.mPlayers.size());
     table.start(table.deal.dealCardsEx());
-}
-
-void OnlineLaunch::onConnectionFailed(const char* disconnectionCause) {
-    GameManager& table = mTable;
-    table.log().debug("onConnectionFailed - Disconnection Cause: {}", disconnectionCause);
-    table.hideProgress();
-    table.leaving.showOpponentLeftDialog("No Network",
-                                         "Connection lost. Multiplayer game cannot be started/continued");
-    table.setChips();
 }
 
 } // namespace rummy

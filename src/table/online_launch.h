@@ -1,5 +1,10 @@
 #pragma once
 
+#include "net/room_client.h"
+
+#include <string>
+#include <vector>
+
 namespace rummy {
 
 class GameManager;
@@ -19,8 +24,14 @@ public:
     /// Computer players in the look of online players take every other seat.
     void startFakeMultiPlayerGame();
 
-    /// The room could not be reached: the player is told, and goes back to the title.
-    void onConnectionFailed(const char* disconnectionCause);
+    // What the online layer tells the table.
+    void showPrivateRoomCode(const std::string& roomCode);
+    void closeShareDialog();
+    /// Seats the room's players, in the room's order, and computer players in the seats left over.
+    void updateJoinedPlayers(const std::vector<net::RoomPlayer>& players);
+    void onPrivateJoinRoomFailed(bool joinee);
+    /// The master's deck order has come: the stock takes it and the deal starts.
+    void updateCardIndices(const std::vector<int>& inList);
 
 private:
     GameManager& mTable;

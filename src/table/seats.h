@@ -23,6 +23,9 @@ public:
     /// Shows every seat's name, picture and, for the local seat, its chips.
     void setAllProfiles();
     void updatePlayerInfo(int playerID, const std::string& name, int picID);
+    /// A seat's profile, from the room (`fromPhoton`) or from this table.
+    void updatePlayerInfo(int playerID, const std::string& name, int picID, const std::string& avtarUrl,
+                          bool fromPhoton);
     void updateLocalPlayerInfo();
 
 private:
