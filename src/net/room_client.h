@@ -149,7 +149,8 @@ public:
     /// Changes only this client's copy of a player's properties: nothing is sent.
     void setLocalCopy(int actorNumber, const nlohmann::json& properties);
 
-    /// Sends a call by method name. `args` is a JSON array of the call's arguments in order.
+    /// Sends a call by method name. `args` is a JSON array of the call's arguments in order. A call that the
+    /// server refuses (one far beyond the rate) ends the link as a lost one: the others would wait for it.
     bool call(const std::string& method, RpcTarget target, const nlohmann::json& args);
 
 private:
