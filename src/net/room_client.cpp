@@ -524,7 +524,7 @@ bool RoomClient::setLocalPlayerProperties(const json& properties) {
     RoomPlayer* self = impl.findPlayer(impl.room->localActor);
     if (!self) return false;
     merge(self->customProperties, properties);
-    impl.send(ops::RoomSetProperties, {{"properties", properties}});
+    impl.send(ops::RoomSetProperties, {{"properties", properties}}, Asked::Call); // the others rely on it too
     const int actor = impl.room->localActor;
     const std::uint64_t generation = impl.generation;
     impl.local.emplace_back([this, actor, properties, generation](RoomListener& listener) {

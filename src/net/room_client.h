@@ -144,7 +144,8 @@ public:
     /// Hands the master role on; only the master may.
     bool setMasterClient(int actorNumber);
     /// Merges these entries into the local player's properties, for the whole room; a null value removes
-    /// its key.
+    /// its key. Values are numbers, texts or flags; a change that the server refuses ends the link, as a
+    /// refused call does.
     bool setLocalPlayerProperties(const nlohmann::json& properties);
     /// Changes only this client's copy of a player's properties: nothing is sent.
     void setLocalCopy(int actorNumber, const nlohmann::json& properties);
