@@ -4,10 +4,6 @@
 
 namespace rummy {
 
-void Leaving::removePlayer(int /*playerID*/, const std::string& /*reason*/) {}
-void Leaving::opponentLeftTable(const net::RoomPlayer& /*photonPlayer*/) {}
-void Leaving::changePlayerState(int /*playerId*/, bool /*pause*/) {}
-void Leaving::onDisconnectedFromServer(int /*players*/) {}
 void NextHand::showRematchRequest(int /*playerID*/) {}
 void NextHand::allDeclinedRematch() {}
 void NextHand::prepareRematch() {}
