@@ -14,6 +14,8 @@ public:
     void resetTable();
     void hideResultScreen();
     void startRematch();
+    /// On the master: the room's players are seated again for the next hand.
+    void startPrivateRematch();
     void sendRematchRequest();
 
     // What the online layer tells the table.
@@ -23,6 +25,7 @@ public:
 
 private:
     void showTableMiddle();
+    void answerRematch(bool response, int playerID);
 
     GameManager& mTable;
 };
