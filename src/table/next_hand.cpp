@@ -171,6 +171,77 @@ void NextHand::answerRematch(bool response, int playerID) {
     table.scheduler().after(table.lifetime(), 1, [&table] { table.leaving.loadTitleScene(); });
 }
 
+void NextHand::createNewGame() {
+    GameManager& table = mTable;
+    table.playSound(AudioClips::ButtonTap);
+    TableHud* hud = table.hud();
+    if (hud != nullptr && hud->resultScreen() != nullptr && hud->resultScreen()->isShowing()) {
+        hud->resultScreen()->hide();
+        hud->closeGameOverScreen();
+    }
+    table.mIsLaunchGame = 1;
+    table.animated = false;
+    ++table.mNumOfGames;
+    // This build shows no interstitials: the next hand follows at once.
+    table.log().debug("createNewGame No adhelper instance");
+    table.mNumOfGames = -1;
+    startNextGame();
+}
+
+void NextHand::startNextGame() {
+    GameManager& table = mTable;
+    table.mRoundWinnings = 0;
+    resetAndDestroyAll();
+    table.mTurnHint->node().setActive(false);
+    TableNetwork* network = table.mPhotonMgr;
+    if (network != nullptr) {
+        network->mIsTimeout = false;
+        network->mTimer = 0;
+    }
+    const std::int32_t mode = table.mLaunch.mGameMode;
+    if (mode == Constants::MULTIPLAYER && network != nullptr) network->leaveRoom();
+    table.mCardsDeck.createDeck();
+    showTableMiddle();
+    table.mSortBtn->setActive(false);
+    table.mGroupBtn->setActive(false);
+    table.hideHint();
+    table.declarations.reset();
+    table.mTotalPlayers = table.mLaunch.mStartingLineup;
+    table.mPlayers.clear();
+    table.mGameBegun = false;
+    table.hidePlayers();
+    const bool isReachable = Constants::isNetworkReachable(table.services().device);
+    if (!isReachable) table.mLaunch.mGameMode = Constants::OFFLINE;
+    table.createPlayers();
+    table.log().debug("start next game GameMode: {} 1 is multi player and 3 is private table",
+                      table.mLaunch.mGameMode);
+    const bool online = isReachable && network != nullptr;
+    if (online && mode == Constants::MULTIPLAYER) {
+        table.showProgress("Waiting for players");
+        network->disconnect("", true);
+    } else if (online && mode == Constants::PRIVATE_TABLE) {
+        table.mRematch = true;
+        network->leaveRoom();
+    } else if (online && mode == Constants::FAKE_MULTIPLAYER) {
+        network->disconnect("", true);
+    } else {
+        table.log().debug("calling updateDeck : {}", table.mLaunch.mGameMode);
+        table.mLaunch.mGameMode = Constants::OFFLINE;
+        [[maybe_unused]] const bool isShuffled = table.mCardsDeck.updateDeck(table.getShuffledCardIndices());
+        table.deal.onDeal();
+        return;
+    }
+    table.after(1, [this] { createRoom(); });
+}
+
+void NextHand::createRoom() {
+    GameManager& table = mTable;
+    if (table.mLaunch.mGameMode != Constants::PRIVATE_TABLE) table.mLaunch.mGameMode = Constants::MULTIPLAYER;
+    if (table.mPhotonMgr != nullptr) table.mPhotonMgr->initPhoton(false);
+    table.hidePlayers();
+    table.showProgress("Waiting for players");
+}
+
 void NextHand::allDeclinedRematch() {
     mTable.leaving.showOpponentLeftDialog("DECLINED", "All opponents declined for a rematch");
 }

@@ -18,6 +18,11 @@ public:
     void startPrivateRematch();
     void sendRematchRequest();
 
+    // The older road to the next hand, which leaves the room and finds a table anew.
+    void createNewGame();
+    void startNextGame();
+    void createRoom();
+
     // What the online layer tells the table.
     void showRematchRequest(int playerID);
     void allDeclinedRematch();
