@@ -49,6 +49,10 @@ public:
     virtual void closeGameOverScreen() = 0;
     virtual void closeGameplayScreen() = 0;
 
+    /// The window with a new private table's code, for the player to pass on; `markup` is the code as shown.
+    virtual void showShareCodeWindow(const std::string& markup) = 0;
+    virtual void closeShareCodeWindow() = 0;
+
     /// Sets up the buttons after a hand for the table mode, and for online-looking tables the countdown.
     virtual void prepareTable(int gameType) = 0;
     virtual void stopCountdown() = 0;
@@ -69,6 +73,8 @@ public:
 
     /// Leaves the table, but not its scene.
     virtual void quitApp() = 0;
+    /// Leaves the table's room, if it has one, before the title takes over.
+    virtual void leaveRoom() = 0;
     virtual void handlePause(bool isPaused) = 0;
     virtual void shareRoomCode() = 0;
     virtual void showProgress(const std::string& message) = 0;

@@ -19,6 +19,9 @@ constexpr float COIN_COUNT_TIME = 1;
 /// How long the table waits, once it has let go of the match, before the title scene takes over.
 constexpr float QUIT_DELAY = 1;
 
+/// How often a window that waits for a sliding screen asks again.
+constexpr float SLIDE_RETRY = 0.1f;
+
 // The table's own texts, which stay in English.
 constexpr std::string_view QUITTING = "Quitting game...";
 constexpr std::string_view NO_COINS_TITLE = "Insufficient Coins";
@@ -97,6 +100,8 @@ ResultTable* GameSceneUIController::resultScreen() {
 
 void GameSceneUIController::onHandDealt() {
     gamePaused = false;
+    // A new hand is under way: nothing of the last one's countdown may start another.
+    mStopCountdown = true;
     ShowScreen(UIState::GameplayScreen);
 }
 
@@ -114,6 +119,22 @@ void GameSceneUIController::closeGameOverScreen() {
 
 void GameSceneUIController::closeGameplayScreen() {
     HideScreen(UIState::GameplayScreen);
+}
+
+// The navigator drops a window asked for while a screen slides: the code waits for the slide instead, since
+// without it nobody could join the table.
+void GameSceneUIController::showShareCodeWindow(const std::string& markup) {
+    roomCodeMsg->setMarkup(markup);
+    if (game().tweeningUI) {
+        scheduler().after(mShareCode.restart(), SLIDE_RETRY, [this, markup] { showShareCodeWindow(markup); });
+        return;
+    }
+    ShowWindow(WindowType::ShareCodeWindow);
+}
+
+void GameSceneUIController::closeShareCodeWindow() {
+    mShareCode.end();
+    HideWindow(WindowType::ShareCodeWindow);
 }
 
 // Coin counter
@@ -272,6 +293,21 @@ Steps GameSceneUIController::countDownToNextHand() {
     }
 }
 
+// A master who left between hands starts nothing: the player who leads the room after him does. The
+// table's re-seating for the next hand ends the wait.
+Steps GameSceneUIController::awaitMastersStart() {
+    mStopCountdown = false;
+    while (true) {
+        co_await seconds(1);
+        if (mStopCountdown || table() == nullptr) co_return;
+        if (table()->isMasterClient()) {
+            log().debug("the master's start did not come: this client leads the room now");
+            table()->startRematch();
+            co_return;
+        }
+    }
+}
+
 void GameSceneUIController::hideResults() {
     mResultScreen->hide();
     HideScreen(UIState::GameOverScreen);
@@ -290,7 +326,10 @@ void GameSceneUIController::StartNewGame() {
     default:
         // The master re-seats the room; the others wait for its start.
         log().debug("isMasterClient: {}", flagText(table()->isMasterClient()));
-        if (table()->isMasterClient()) table()->startRematch();
+        if (table()->isMasterClient())
+            table()->startRematch();
+        else
+            scheduler().start(mCountdown.restart(), awaitMastersStart());
         break;
     }
 }
@@ -311,7 +350,9 @@ void GameSceneUIController::onRematch() {
     if (table() != nullptr) table()->sendRematchRequest();
 }
 
+// The others in the room must not wait for a player who has gone to the menu.
 void GameSceneUIController::ContinueToMenu() {
+    if (table() != nullptr) table()->leaveRoom();
     mLinks.scenes.replace(Game::INTROSCENENAME);
 }
 
