@@ -75,6 +75,13 @@ void Matchmaking::onJoinedLobby() {
     if (mWantsRoom) roomStep();
 }
 
+// Back in the lobby from the room of an earlier table, which `initPhoton` left.
+void Matchmaking::onLeftRoom() {
+    mPhoton.log().debug("OnLeftRoom");
+    mIsWaiting = false;
+    if (mWantsRoom) roomStep();
+}
+
 void Matchmaking::roomStep() {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
