@@ -5,8 +5,18 @@
 namespace rummy::testing {
 namespace {
 
-/// A turn's ring, and a little more for the move that the time-out makes.
-constexpr float TURN = 32;
+/// Long enough for a computer seat's move, and for every client to have seen it.
+constexpr float MOVE = 15;
+
+/// The local player of that game draws the stock's top card and, a second later, throws it.
+void drawAndThrow(OnlinePlayers& players, std::size_t i) {
+    GameManager& table = players.table(i);
+    ASSERT_TRUE(table.mTopCard);
+    const Card drawn = *table.mTopCard;
+    table.draws.addToPlayerCard(drawn);
+    players.run(1);
+    table.draws.discardPlayerCard(drawn);
+}
 
 /// Seats a table of `humans` players of this mode (a random table of `seats` seats fills its other seats
 /// with computer players at the time-out), and runs it to the first turn.
@@ -34,7 +44,8 @@ std::vector<std::size_t> all(OnlinePlayers& players) {
 /// The game whose local seat has this id.
 std::size_t gameOf(OnlinePlayers& players, int id) {
     for (std::size_t i = 0; i < players.size(); ++i)
-        if (players.table(i).localPlayer().mID == id) return i;
+        if (players[i].app().tableLinks.table != nullptr && players.table(i).localPlayer().mID == id)
+            return i;
     ADD_FAILURE() << "no game plays seat " << id;
     return 0;
 }
@@ -53,22 +64,26 @@ TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
     const int masterId = players.client(master).masterClientId();
     ASSERT_EQ(turnOf(players, master), masterId);
 
-    // The master's ring runs out: it draws and throws, and the other player has the turn.
+    // The master draws and throws, and the other player has the turn.
     const int otherId = players.table(other).localPlayer().mID;
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, TURN));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
     players.run(1);
     expectSameTable(players, {0, 1});
     EXPECT_EQ(players.table(other).playerById(masterId)->mCards.size(), 13U);
 
     // The other player draws: one acknowledgement, the master's, and the turn stays.
-    ASSERT_TRUE(players.runUntil(
-        [&] { return players.table(master).playerById(otherId)->mCards.size() == 14; }, TURN));
-    players.run(0.1f);
+    const Card drawn = *players.table(other).mTopCard;
+    players.table(other).draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    EXPECT_EQ(players.table(master).playerById(otherId)->mCards.size(), 14U);
     EXPECT_EQ(players.photon(master).hand.mCardAddedAck, 1);
     EXPECT_EQ(turnOf(players, master), otherId);
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 5));
+    players.table(other).draws.discardPlayerCard(drawn);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, {0, 1});
+    EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
 }
 
 // The computer seat is played on the master alone, once, and every client sees its moves.
@@ -78,9 +93,13 @@ TEST(HandProtocol, AComputerSeatMovesOnceOnTheMaster) {
     const std::size_t master = players.master();
     const int computer = 3;
     ASSERT_TRUE(players.table(0).playerById(computer)->mIsAI);
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == computer; }, 3 * TURN));
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(1);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
     const std::size_t pile = players.table(master).mOpenPile.size();
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != computer; }, 15));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != computer; }, MOVE));
     players.run(1);
     EXPECT_EQ(players.table(master).mOpenPile.size(), pile + (players.table(master).mShowMode ? 0 : 1));
     for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
@@ -95,7 +114,8 @@ TEST(HandProtocol, ALeaverInHisTurnIsPlayedOnByTheMaster) {
     const std::size_t master = players.master();
     const int masterId = players.client(master).masterClientId();
     const int nextId = players.table(master).turns.getNextPlayer(masterId).mID;
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == nextId; }, TURN));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == nextId; }, 1));
     const std::size_t leaver = gameOf(players, nextId);
     players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
     players.run(0.5f);
@@ -104,7 +124,7 @@ TEST(HandProtocol, ALeaverInHisTurnIsPlayedOnByTheMaster) {
     std::vector<std::size_t> stay;
     for (std::size_t i : all(players))
         if (i != leaver) stay.push_back(i);
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != nextId; }, 15));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != nextId; }, MOVE));
     players.run(1);
     EXPECT_TRUE(players.table(master).playerById(nextId)->mIsAI);
     EXPECT_EQ(players.table(master).playerById(nextId)->mCards.size(), 13U);
@@ -126,10 +146,12 @@ TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
         if (i != master) stay.push_back(i);
     const std::size_t heir = players.master();
     EXPECT_NE(heir, master);
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 15));
-    // Two more turns at least, whoever holds them.
-    const int after = turnOf(players, heir);
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != after; }, TURN + 15));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, MOVE));
+    EXPECT_TRUE(players.table(heir).playerById(masterId)->mIsAI);
+    // The next player moves, and the turn goes on again.
+    const int next = turnOf(players, heir);
+    drawAndThrow(players, gameOf(players, next));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != next; }, 1));
     players.run(1);
     expectSameTable(players, stay);
 }
@@ -144,6 +166,10 @@ TEST(HandProtocol, APauseLowersTheThreshold) {
     const int lastId = players.table(master).turns.getNextPlayer(nextId).mID;
     const std::size_t sleeper = gameOf(players, lastId);
 
+    // As the table reports its player going to the background, before the app stops.
+    players.table(sleeper).setLocalReason("switchtoai");
+    players.photon(sleeper).setPlayerAsAi(lastId, true);
+    players.client(sleeper).sendOutgoingCommands();
     players[sleeper].engine().setInBackground(true);
     std::vector<std::size_t> awake;
     for (std::size_t i : all(players))
@@ -151,7 +177,8 @@ TEST(HandProtocol, APauseLowersTheThreshold) {
     OnlinePlayers& p = players;
     ASSERT_TRUE(p.runUntil([&] { return p.table(master).playerById(lastId)->mPaused; }, 2));
     EXPECT_EQ(p.photon(master).getAckReqdCount(), 2);
-    ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, TURN));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, 1));
     players.run(1);
     expectSameTable(players, awake);
 }
@@ -172,24 +199,45 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
     }
 }
 
-// A private table of two asks for a rematch: the other accepts, and the master deals a new hand to both.
-TEST(Rematch, AcceptedByAllDealsANewHand) {
+// A private table of two asks for a rematch: the other accepts, every client counts both answers once, and
+// the master alone starts the rematch, two seconds later.
+TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
     OnlinePlayers players(2);
     seat(players, Constants::PRIVATE_TABLE, 2);
     const std::size_t master = players.master();
     const std::size_t other = 1 - master;
     const int otherId = players.table(other).localPlayer().mID;
-    const int turn = players.photon(other).hand.mTurn;
     players.photon(other).sendRematchRequest(otherId);
     players.run(0.5f);
     EXPECT_TRUE(players.table(master).mRematchRequested);
     EXPECT_EQ(players.photon(master).rematch.mNoOfRematchAccepted, 1);
+    players.photon(other).sendRematchRequest(otherId);
+    players.photon(master).sendRematchResponse(true, otherId);
     players.photon(master).sendRematchResponse(true, otherId);
     players.run(0.5f);
-    for (std::size_t i : all(players)) EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2);
-    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 5));
-    ASSERT_TRUE(players.runUntil(
-        [&] { return turnOf(players, other) > 0 && players.photon(other).hand.mTurn > turn; }, 15));
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2) << "an answer counts once";
+        EXPECT_FALSE(players[i].hasLogged("startRematch"));
+    }
+    players.run(Rematch::START_DELAY);
+    EXPECT_TRUE(players[master].hasLogged("startRematch"));
+    EXPECT_FALSE(players[other].hasLogged("startRematch"));
+}
+
+// The master re-seats the room's players for the next hand: every client deals the new deck order.
+TEST(Rematch, TheMastersReSeatDealsANewHandToAll) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int turn = players.photon(other).hand.mTurn;
+    // As the table's private rematch does: it clears its own table first.
+    players.table(master).resetUIForNextGame();
+    players.photon(master).updateJoinedPlayers();
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 1));
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    EXPECT_EQ(turnOf(players, other), players.client(master).masterClientId());
     expectSameTable(players, all(players));
 }
 
