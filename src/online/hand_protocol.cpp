@@ -63,6 +63,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
     }
     const std::optional<int> handNumber = wire::intAt(args, 1);
     reset();
+    photon.endMasterSteps();
     mHand = handNumber.value_or(mHand + 1);
     photon.mNumOfPlayersDeclared = 0;
     photon.departures.reset();
@@ -322,10 +323,11 @@ void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
     if (!photon.isMasterClient() || mHand == 0) return;
-    if (photon.mNumOfPlayersDeclared > 0 || table.mShowMode) {
+    if (photon.mNumOfPlayersDeclared > 0) {
         photon.departures.startFakeDeclarations();
         return;
     }
+    if (table.mShowMode) return;
     if (mFirstTurnHand != mHand) {
         if (mDealDone && (mInheritedHand == mHand || photon.covers(mDealAcks))) sendFirstTurn();
         return;
@@ -362,7 +364,8 @@ void HandProtocol::startAiDiscard(int playerID) {
     if (mAiDiscardTurn == mTurn) return;
     mAiDiscardTurn = mTurn;
     mPhoton.log().debug("discardAICard: {}", playerID);
-    mPhoton.table().computers.discardAICard(playerID);
+    // Run here rather than by the table, so that it ends if this client stops being the master.
+    mPhoton.startAsMaster(mPhoton.table().computers.showOrDiscardAI(playerID));
 }
 
 } // namespace rummy
