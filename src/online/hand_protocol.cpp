@@ -227,7 +227,11 @@ void HandProtocol::cardAddedAck(const net::RoomPlayer& sender, const json& args)
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    if (!playerID) {
+        photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
+        return;
+    }
+    if (!isInTurn(*playerID, args, 1)) return;
     mDrawAcks.insert(sender.actorNumber);
     mCardAddedAck = static_cast<int>(mDrawAcks.size());
     carryOn();
@@ -272,7 +276,11 @@ void HandProtocol::cardDiscardedAck(const net::RoomPlayer& sender, const json& a
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    if (!playerID) {
+        photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
+        return;
+    }
+    if (!isInTurn(*playerID, args, 1)) return;
     mDiscardAcks.insert(sender.actorNumber);
     mCardDiscarded = static_cast<int>(mDiscardAcks.size());
     photon.log().debug("cardDiscardedAck: {} of {}", mCardDiscarded, photon.getAckReqdCount());
@@ -287,7 +295,10 @@ void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) 
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || photon.seat(*playerID) == nullptr) return;
+    if (!playerID || photon.seat(*playerID) == nullptr) {
+        photon.log().debug("setNextTurn from {}: no seat, ignored", sender.actorNumber);
+        return;
+    }
     const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
     if (!fromMaster && sender.actorNumber != *playerID) {
         photon.log().debug("setNextTurn for {} from {}: not the sender's seat, ignored", *playerID,
