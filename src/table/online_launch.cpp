@@ -92,7 +92,11 @@ void OnlineLaunch::showPrivateRoomCode(const std::string& roomCode) {
     const std::string bodyText = "<align=\"center\"><b>" + escapeMarkup(roomCode) + "</b></align>";
     table.log().debug("bodyText: {}", bodyText);
     table.mLaunch.mJoinRoomCode = roomCode;
-    if (TableHud* hud = table.hud()) hud->showShareCodeWindow(bodyText);
+    // Without its code nobody could join: a display that is not up yet gets it as soon as it is.
+    if (TableHud* hud = table.hud())
+        hud->showShareCodeWindow(bodyText);
+    else
+        table.after(0.1f, [this, roomCode] { showPrivateRoomCode(roomCode); });
 }
 
 OnlineLaunch::Invitation OnlineLaunch::invitation(const std::string& title, const std::string& iosAppId,
@@ -158,7 +162,10 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
     table.mRematchRequested = false;
     table.log().debug("updateJoinedPlayers: {}", players.size());
     TableHud* hud = table.hud();
-    if (hud != nullptr) hud->closeShareCodeWindow();
+    if (hud != nullptr) {
+        hud->closeShareCodeWindow();
+        hud->stopCountdown();
+    }
     table.nextHand.hideResultScreen();
     table.hidePlayers();
     table.hideProgress();
@@ -180,7 +187,9 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         Player player(false);
         player.mPhotonPlayer = recordOf(member);
         player.mID = member.actorNumber;
-        player.mName = member.nickname;
+        // Every client goes by "You" on the room: the seat waits for its player's profile under a plainer
+        // name.
+        player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
         joined.push_back(player);
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, player.mID);
     }

@@ -2,6 +2,7 @@
 
 #include "tests/support/game/test_game.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ class FakeNetwork final : public Component, public TableNetwork {
 public:
     explicit FakeNetwork(Node& owner) : Component(owner) {}
 
-    std::vector<std::string> sent; ///< Each call, as "name id ...".
+    /// Each call, as "name id ...". It outlives the table's scene for a test that holds on to it.
+    std::shared_ptr<std::vector<std::string>> record = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& sent = *record;
     bool isMaster = true;
 
     bool hasSent(const std::string& call) const {
@@ -99,6 +102,17 @@ inline void seatAndDeal(TestGame& game, GameManager& table, const std::vector<in
         for (int i = 0; i < static_cast<int>(table.mCardsDeck.cardTexts().size()); ++i) order.push_back(i);
     table.onlineLaunch.updateCardIndices(order);
     game.run(5);
+}
+
+} // namespace rummy::testing
+
+namespace rummy::testing {
+
+/// Whether a label that shows this text is on the screen.
+inline bool showsText(TestGame& game, std::string_view text) {
+    for (const Label* label : game.engine().stage.root().getAllBelow<Label>())
+        if (label->node().isShown() && label->text() == text) return true;
+    return false;
 }
 
 } // namespace rummy::testing
