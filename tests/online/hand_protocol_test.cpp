@@ -405,5 +405,36 @@ TEST(Rematch, TheNextHandAtARandomTableSeatsTheRoomsHumans) {
     expectSameTable(players, all(players));
 }
 
+// A private table of three where one declines: the others' counts fall short of the room until he has
+// gone, and the master then starts the rematch with the two who stay.
+TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t asker = (master + 1) % 3;
+    const std::size_t decliner = (master + 2) % 3;
+    const int askerId = players.table(asker).localPlayer().mID;
+    players.photon(asker).sendRematchRequest(askerId);
+    players.run(0.5f);
+    players.photon(master).sendRematchResponse(true, askerId);
+    // As the table answers no: the player's reason, the answer, and off the table.
+    players.table(decliner).setLocalReason("rematchRejected");
+    players.photon(decliner).sendRematchResponse(false, askerId);
+    players.run(0.5f);
+    for (std::size_t i : {master, asker}) {
+        EXPECT_EQ(players.photon(i).rematch.mNoOfResponsesReceived, 3);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2);
+    }
+    players.run(Rematch::START_DELAY + 1);
+    EXPECT_FALSE(players[master].hasLogged("startRematch")) << "started before he left";
+
+    players[decliner].engine().scenes.replace(Game::INTROSCENENAME);
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.photon(asker).hand.mHand == 2; }, Rematch::START_DELAY + 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(asker).mCurrentPlayerTurn > 0; }, 15));
+    for (std::size_t i : {master, asker}) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+    expectSameTable(players, {master, asker});
+}
+
 } // namespace
 } // namespace rummy::testing
