@@ -155,6 +155,7 @@ private:
     std::map<std::string, Receiver, std::less<>> mReceivers;
     Lifetime mMasterSteps;
     bool mIsListening = false;
+    bool mWasMaster = false;
 };
 
 } // namespace rummy

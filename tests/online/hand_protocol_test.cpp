@@ -240,6 +240,32 @@ TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
     expectSameTable(players, stay);
 }
 
+// The master goes to the background while a computer seat moves: the player he hands the role to plays the
+// seat's turn, and what the old master had started does not move it again when he comes back.
+TEST(HandProtocol, AMasterInTheBackgroundHandsTheComputerSeatOn) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int computer = 3;
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(0.5f);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
+    players[master].engine().setInBackground(true);
+    players.run(0.5f);
+    ASSERT_TRUE(players.client(other).isMasterClient());
+    ASSERT_TRUE(players.runUntil(
+        [&] { return turnOf(players, other) != computer || players.table(other).mShowMode; }, MOVE));
+    players.run(0.5f);
+    players[master].engine().setInBackground(false);
+    players.run(8);
+    if (players.table(other).mShowMode) return;
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
+    expectSameTable(players, all(players));
+}
+
 // A paused player is left out of the threshold: the others' acknowledgements are enough.
 TEST(HandProtocol, APauseLowersTheThreshold) {
     OnlinePlayers players(3);
