@@ -1,0 +1,501 @@
+#include "tests/online/online_players.h"
+
+#include <gtest/gtest.h>
+
+namespace rummy::testing {
+namespace {
+
+/// Long enough for a computer seat's move, and for every client to have seen it.
+constexpr float MOVE = 15;
+
+/// The local player of that game draws the stock's top card and, a second later, throws it.
+void drawAndThrow(OnlinePlayers& players, std::size_t i) {
+    GameManager& table = players.table(i);
+    ASSERT_TRUE(table.mTopCard);
+    const Card drawn = *table.mTopCard;
+    table.draws.addToPlayerCard(drawn);
+    players.run(1);
+    table.draws.discardPlayerCard(drawn);
+}
+
+/// Seats a table of `humans` players of this mode (a random table of `seats` seats fills its other seats
+/// with computer players at the time-out), and runs it to the first turn.
+void seat(OnlinePlayers& players, std::int32_t mode, int seats) {
+    players.openTable(0, mode, seats);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    for (std::size_t i = 1; i < players.size(); ++i)
+        players.openTable(i, mode, seats, mode == Constants::PRIVATE_TABLE ? code : "");
+    ASSERT_TRUE(players.runUntil(
+        [&] {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                if (players.table(i).mCurrentPlayerTurn <= 0) return false;
+            return true;
+        },
+        Matchmaking::RANDOM_TIME_OUT + 15));
+}
+
+std::vector<std::size_t> all(OnlinePlayers& players) {
+    std::vector<std::size_t> who;
+    for (std::size_t i = 0; i < players.size(); ++i) who.push_back(i);
+    return who;
+}
+
+/// The game whose local seat has this id.
+std::size_t gameOf(OnlinePlayers& players, int id) {
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (players[i].app().tableLinks.table != nullptr && players.table(i).localPlayer().mID == id)
+            return i;
+    ADD_FAILURE() << "no game plays seat " << id;
+    return 0;
+}
+
+int turnOf(OnlinePlayers& players, std::size_t i) {
+    return players.table(i).mCurrentPlayerTurn;
+}
+
+/// Plays turns until `turns` have passed: a human's by his own client, a computer seat's on the master. Every
+/// client in `who` must agree on the table after each.
+void playTurns(OnlinePlayers& players, const std::vector<std::size_t>& who, int turns) {
+    const std::size_t lead = who.front();
+    for (int played = 0; played < turns && !players.table(lead).mShowMode; ++played) {
+        const int mover = turnOf(players, lead);
+        std::optional<std::size_t> human;
+        for (std::size_t i : who)
+            if (players.table(i).localPlayer().mID == mover) human = i;
+        if (human) drawAndThrow(players, *human);
+        ASSERT_TRUE(players.runUntil(
+            [&] { return turnOf(players, lead) != mover || players.table(lead).mShowMode; }, MOVE))
+            << "the turn of " << mover << " never ended";
+        players.run(1);
+        // A show lays its closing card on the show's own table only.
+        if (players.table(lead).mShowMode) return;
+        expectSameTable(players, who);
+    }
+}
+
+// A long hand at a random table of four with a computer seat: a player leaves after his draw, his seat
+// throws once as a computer seat, and every remaining client keeps the same table throughout.
+// A human's draw is acknowledged by every other client and changes nothing else; his discard is acknowledged
+// by all, and the master then passes the turn on.
+TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    ASSERT_EQ(turnOf(players, master), masterId);
+
+    // The master draws and throws, and the other player has the turn.
+    const int otherId = players.table(other).localPlayer().mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    players.run(1);
+    expectSameTable(players, {0, 1});
+    EXPECT_EQ(players.table(other).playerById(masterId)->mCards.size(), 13U);
+
+    // The other player draws: one acknowledgement, the master's, and the turn stays.
+    const Card drawn = *players.table(other).mTopCard;
+    players.table(other).draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    EXPECT_EQ(players.table(master).playerById(otherId)->mCards.size(), 14U);
+    EXPECT_EQ(players.photon(master).hand.mCardAddedAck, 1);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    players.table(other).draws.discardPlayerCard(drawn);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, {0, 1});
+    EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
+}
+
+// A modified client's calls: those that its player may not make, and those whose arguments are unsound,
+// change nothing at the others' tables.
+TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    const int otherId = players.table(other).localPlayer().mID;
+    GameManager& table = players.table(master);
+    const int turn = players.photon(master).hand.mTurn;
+    const Card masters = table.localPlayer().mCards.front();
+    std::vector<int> reversed;
+    for (int i = static_cast<int>(table.mCardsDeck.cardTexts().size()) - 1; i >= 0; --i)
+        reversed.push_back(i);
+    const nlohmann::json melds = {
+        std::vector<int>{masters.mFaceValue}, std::vector<int>{masters.mValue},
+        std::vector<int>{masters.mRank},      std::vector<int>{static_cast<int>(masters.mSymbol)},
+        std::vector<int>{masters.mDeck},      std::vector<int>{1}};
+    const auto withMelds = [&melds](int id) {
+        nlohmann::json args = nlohmann::json::array({id});
+        for (const auto& array : melds) args.push_back(array);
+        return args;
+    };
+    nlohmann::json declaration = withMelds(masterId);
+    declaration.push_back(1);
+
+    struct Forged {
+        std::string why, method;
+        nlohmann::json args;
+    };
+    const std::vector<Forged> forged{
+        {"the master's call", "setPlayerTurn", {otherId, turn + 1}},
+        {"the master's call", "setCardIndices", {reversed, 2}},
+        {"not his seat", "onNewCardTaken", {masterId, turn}},
+        {"out of turn", "onNewCardTaken", {otherId, turn}},
+        {"out of turn", "onCardDroppedByOtherPlayer", {otherId, 5, 1, 0, turn}},
+        {"not his seat", "declarePlayer", declaration},
+        {"not his seat", "setPlayerMelds", withMelds(masterId)},
+        {"not his own", "changePlayerStatus", {masterId, true}},
+        {"not his seat", "sendPlayerInfo", {masterId, 3, "Mallory", ""}},
+        {"wrong types", "setNextTurn", {"2", turn}},
+    };
+    const auto hands = handsOf(table);
+    const auto pile = pileOf(table);
+    const std::string name = table.playerById(masterId)->mName;
+    const auto ignored = [&players, master] {
+        return std::ranges::count_if(players[master].logLines(),
+                                     [](const std::string& line) { return line.ends_with("ignored"); });
+    };
+    for (const Forged& call : forged) {
+        SCOPED_TRACE(call.method + ": " + call.why);
+        const auto before = ignored();
+        players.client(other).call(call.method, net::RpcTarget::Others, call.args);
+        players.run(0.2f);
+        EXPECT_EQ(ignored(), before + 1) << "ignored and logged";
+        EXPECT_EQ(handsOf(table), hands);
+        EXPECT_EQ(pileOf(table), pile);
+        EXPECT_EQ(table.mCurrentPlayerTurn, masterId);
+        EXPECT_FALSE(table.playerById(masterId)->mPaused);
+        EXPECT_EQ(table.playerById(masterId)->mName, name);
+        EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+    }
+
+    // In his own turn, after his draw, he throws a card that he does not hold: nothing is thrown.
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    const Card drawn = *players.table(other).mTopCard;
+    players.table(other).draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    const Card notHis = table.localPlayer().mCards.front();
+    players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
+                               {otherId, notHis.mFaceValue, static_cast<int>(notHis.mSymbol), notHis.mDeck,
+                                players.photon(other).hand.mTurn});
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(otherId)->mCards.size(), 14U);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    players.table(other).draws.discardPlayerCard(drawn);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
+// The computer seat is played on the master alone, once, and every client sees its moves.
+TEST(HandProtocol, AComputerSeatMovesOnceOnTheMaster) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int computer = 3;
+    ASSERT_TRUE(players.table(0).playerById(computer)->mIsAI);
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(1);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
+    ASSERT_TRUE(players.runUntil(
+        [&] { return turnOf(players, master) != computer || players.table(master).mShowMode; }, MOVE));
+    players.run(1);
+    // Unless it found a show, which lays its closing card on the master's table only.
+    if (players.table(master).mShowMode) return;
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
+    expectSameTable(players, all(players));
+}
+
+// A player who leaves the table in the middle of his turn: at a random table his seat goes on as a computer
+// seat, played by the master, and the hand goes on for the others.
+TEST(HandProtocol, ALeaverInHisTurnIsPlayedOnByTheMaster) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    const int nextId = players.table(master).turns.getNextPlayer(masterId).mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == nextId; }, 1));
+    const std::size_t leaver = gameOf(players, nextId);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+    EXPECT_FALSE(players.client(leaver).inRoom()) << "leaving the table leaves the room";
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != leaver) stay.push_back(i);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != nextId; }, MOVE));
+    players.run(1);
+    EXPECT_TRUE(players.table(master).playerById(nextId)->mIsAI);
+    EXPECT_EQ(players.table(master).playerById(nextId)->mCards.size(), 13U);
+    expectSameTable(players, stay);
+}
+
+// At a private table a player who quits in his turn drops out with 80 points, and the turn passes him by;
+// when he was the master, the new master passes it.
+class Quitter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Quitter, DropsOutAtAPrivateTableAndTheTurnGoesOn) {
+    const bool isMaster = GetParam();
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    int quitterId = masterId;
+    if (!isMaster) {
+        quitterId = players.table(master).turns.getNextPlayer(masterId).mID;
+        drawAndThrow(players, master);
+        ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == quitterId; }, 1));
+    }
+    const std::size_t quitter = gameOf(players, quitterId);
+    players.table(quitter).quitApp();
+    players.run(1);
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != quitter) stay.push_back(i);
+    for (std::size_t i : stay) {
+        const Player& seat = *players.table(i).playerById(quitterId);
+        EXPECT_TRUE(seat.mDropped);
+        EXPECT_EQ(seat.mRoundPoints, 80);
+    }
+    ASSERT_NE(turnOf(players, stay.front()), quitterId);
+    playTurns(players, stay, 4);
+    for (std::size_t i : stay) EXPECT_NE(turnOf(players, i), quitterId) << "a dropped seat has no turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerOrMaster, Quitter, ::testing::Bool());
+
+// The master leaves while he holds the turn: the new master plays his seat on, and the hand goes on.
+TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    players.run(1);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != master) stay.push_back(i);
+    const std::size_t heir = players.master();
+    EXPECT_NE(heir, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, MOVE));
+    EXPECT_TRUE(players.table(heir).playerById(masterId)->mIsAI);
+    // The next player moves, and the turn goes on again.
+    const int next = turnOf(players, heir);
+    drawAndThrow(players, gameOf(players, next));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != next; }, 1));
+    players.run(1);
+    expectSameTable(players, stay);
+}
+
+// The master goes to the background while a computer seat moves: the player he hands the role to plays the
+// seat's turn, and what the old master had started does not move it again when he comes back.
+TEST(HandProtocol, AMasterInTheBackgroundHandsTheComputerSeatOn) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int computer = 3;
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(0.5f);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
+    players[master].engine().setInBackground(true);
+    players.run(0.5f);
+    ASSERT_TRUE(players.client(other).isMasterClient());
+    ASSERT_TRUE(players.runUntil(
+        [&] { return turnOf(players, other) != computer || players.table(other).mShowMode; }, MOVE));
+    players.run(0.5f);
+    players[master].engine().setInBackground(false);
+    players.run(8);
+    if (players.table(other).mShowMode) return;
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
+    expectSameTable(players, all(players));
+}
+
+// A paused player is left out of the threshold: the others' acknowledgements are enough.
+TEST(HandProtocol, APauseLowersTheThreshold) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    const int nextId = players.table(master).turns.getNextPlayer(masterId).mID;
+    const int lastId = players.table(master).turns.getNextPlayer(nextId).mID;
+    const std::size_t sleeper = gameOf(players, lastId);
+
+    // As the table reports its player going to the background, before the app stops.
+    players.table(sleeper).setLocalReason("switchtoai");
+    players.photon(sleeper).setPlayerAsAi(lastId, true);
+    players.client(sleeper).sendOutgoingCommands();
+    players[sleeper].engine().setInBackground(true);
+    std::vector<std::size_t> awake;
+    for (std::size_t i : all(players))
+        if (i != sleeper) awake.push_back(i);
+    OnlinePlayers& p = players;
+    ASSERT_TRUE(p.runUntil([&] { return p.table(master).playerById(lastId)->mPaused; }, 2));
+    EXPECT_EQ(p.photon(master).getAckReqdCount(), 2);
+    drawAndThrow(players, master);
+    ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, 1));
+    players.run(1);
+    expectSameTable(players, awake);
+}
+
+// Two declarations that cross on the wire: each client counts the two seats and the results come, once.
+TEST(HandProtocol, CrossingDeclarationsBothCount) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    for (std::size_t i : all(players)) {
+        Player& local = players.table(i).localPlayer();
+        players.photon(i).declareShow(local.mID, {Meld(local.mCards)});
+    }
+    players.run(1);
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 2);
+        EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
+    }
+}
+
+class LongHand : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(LongHand, StaysTheSameOnEveryClient) {
+    OnlinePlayers players(3, GetParam());
+    seat(players, Constants::MULTIPLAYER, 4);
+    playTurns(players, all(players), 6);
+
+    const std::size_t master = players.master();
+    const std::size_t leaver = (master + 1) % 3;
+    for (int turn = 0; turn < 4 && turnOf(players, master) != players.table(leaver).localPlayer().mID; ++turn)
+        playTurns(players, all(players), 1);
+    ASSERT_EQ(turnOf(players, master), players.table(leaver).localPlayer().mID);
+    GameManager& his = players.table(leaver);
+    const int leaverId = his.localPlayer().mID;
+    his.draws.addToPlayerCard(*his.mTopCard);
+    players.run(0.5f);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != leaver) stay.push_back(i);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != leaverId; }, MOVE));
+    players.run(1);
+    EXPECT_EQ(players.table(master).playerById(leaverId)->mCards.size(), 13U) << "his seat threw once";
+    expectSameTable(players, stay);
+    playTurns(players, stay, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LongHand, ::testing::Range<std::uint32_t>(100, 108));
+
+// A random table of two players and two computer seats played until a computer seat shows: every human
+// declares, the declarations reach the lineup on every client, and each shows the results once.
+class WholeHand : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(WholeHand, EndsInTheResultsOnEveryClient) {
+    OnlinePlayers players(2, GetParam());
+    seat(players, Constants::MULTIPLAYER, 4);
+    const std::size_t master = players.master();
+    playTurns(players, all(players), 60);
+    if (!players.table(master).mShowMode) GTEST_SKIP() << "no show in this hand";
+    players.run(1);
+    for (std::size_t i : all(players)) players.table(i).declarations.onDeclare();
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.table(0).animated && players.table(1).animated; }, MOVE));
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 4);
+        EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
+        EXPECT_EQ(players.table(i).mRoundWinner, players.table(master).mRoundWinner);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeHand, ::testing::Range<std::uint32_t>(100, 104));
+
+// A private table of two asks for a rematch: the other accepts, every client counts both answers once, and
+// the master alone starts the rematch, two seconds later.
+TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int otherId = players.table(other).localPlayer().mID;
+    players.photon(other).sendRematchRequest(otherId);
+    players.run(0.5f);
+    EXPECT_TRUE(players.table(master).mRematchRequested);
+    EXPECT_EQ(players.photon(master).rematch.mNoOfRematchAccepted, 1);
+    players.photon(other).sendRematchRequest(otherId);
+    players.photon(master).sendRematchResponse(true, otherId);
+    players.photon(master).sendRematchResponse(true, otherId);
+    players.run(0.5f);
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2) << "an answer counts once";
+        EXPECT_FALSE(players[i].hasLogged("startRematch"));
+    }
+    players.run(Rematch::START_DELAY);
+    EXPECT_TRUE(players[master].hasLogged("startRematch"));
+    EXPECT_FALSE(players[other].hasLogged("startRematch"));
+
+    const int turn = players.photon(other).hand.mTurn;
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    expectSameTable(players, all(players));
+}
+
+// The next hand at a random table, which the master starts when the countdown ends: the room's humans are
+// seated again, without the computer seat of the last hand, and every client deals the new deck order.
+TEST(Rematch, TheNextHandAtARandomTableSeatsTheRoomsHumans) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int turn = players.photon(other).hand.mTurn;
+    players.table(master).startRematch();
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+    EXPECT_EQ(turnOf(players, other), players.client(master).masterClientId());
+    expectSameTable(players, all(players));
+}
+
+// A private table of three where one declines: the others' counts fall short of the room until he has
+// gone, and the master then starts the rematch with the two who stay.
+TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t asker = (master + 1) % 3;
+    const std::size_t decliner = (master + 2) % 3;
+    const int askerId = players.table(asker).localPlayer().mID;
+    players.photon(asker).sendRematchRequest(askerId);
+    players.run(0.5f);
+    players.photon(master).sendRematchResponse(true, askerId);
+    // As the table answers no: the player's reason, the answer, and off the table.
+    players.table(decliner).setLocalReason("rematchRejected");
+    players.photon(decliner).sendRematchResponse(false, askerId);
+    players.run(0.5f);
+    for (std::size_t i : {master, asker}) {
+        EXPECT_EQ(players.photon(i).rematch.mNoOfResponsesReceived, 3);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2);
+    }
+    players.run(Rematch::START_DELAY + 1);
+    EXPECT_FALSE(players[master].hasLogged("startRematch")) << "started before he left";
+
+    players[decliner].engine().scenes.replace(Game::INTROSCENENAME);
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.photon(asker).hand.mHand == 2; }, Rematch::START_DELAY + 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(asker).mCurrentPlayerTurn > 0; }, 15));
+    for (std::size_t i : {master, asker}) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+    expectSameTable(players, {master, asker});
+}
+
+} // namespace
+} // namespace rummy::testing
