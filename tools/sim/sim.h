@@ -14,12 +14,19 @@ class App;
 
 namespace rummy::sim {
 
-/// What to play: one offline table, hand after hand, from one seed.
+/// The kinds of table that a run plays at.
+enum class TableKind { Offline, Random, Private };
+
+/// What to play: one offline table, hand after hand, from one seed; or an online table of several whole
+/// games and the server in one process, over a simulated network.
 struct Options {
-    int seats = 4;
-    int hands = 10;
+    TableKind table = TableKind::Offline;
+    int seats = 4;  ///< The table's size; at a private table, the number of humans.
+    int humans = 1; ///< Games at an online table.
+    int hands = 10; ///< Online: hands that the table ends, counted once however many games saw them.
     std::uint32_t seed = 1;
-    bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too.
+    bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too; online, network faults.
+    float frame = 0.05f; ///< Online: the seconds of one frame of every game.
     std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
     int maxViolations = 20;                       ///< The run stops after this many.
 
