@@ -75,7 +75,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      engine.random,
                      engine.log,
                      engine.onApplicationPause,
-                     achievements} {
+                     achievements,
+                     engine.device,
+                     engine.sharing} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();

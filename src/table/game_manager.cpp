@@ -27,7 +27,8 @@ constexpr float POINTER_BOB_SECONDS = 0.45f;
 GameManager::GameManager(Node& owner, const TableServices& services)
     : Component(owner), mLaunch(services.launch), cards(*this), seats(*this), deal(*this), turns(*this),
       hand(*this), draws(*this), computers(*this), declarations(*this), results(*this), leaving(*this),
-      nextHand(*this), onlineLaunch(*this), mServices(services), mRandomGen(services.random()) {
+      nextHand(*this), onlineLaunch(*this), roomDialogs(*this), mServices(services),
+      mRandomGen(services.random()) {
     expose("onDeal", [this] { deal.onDeal(); });
     expose("onSort", [this] { hand.onSort(); });
     expose("onGroup", [this] { hand.onGroup(); });
@@ -35,6 +36,8 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("onDeclare", [this] { declarations.onDeclare(); });
     expose("discardPlayerCard", [this] { draws.discardPlayerCard(); });
     expose("onSoundSettingChanged", [this] { onSoundSettingChanged(); });
+    roomDialogs.exposeHandlers(
+        [this](std::string name, Handler handler) { expose(std::move(name), std::move(handler)); });
 }
 
 void GameManager::load(const Fields& fields) {
@@ -61,6 +64,9 @@ void GameManager::load(const Fields& fields) {
     mCoinAnimationPrefab = fields.prefab(fields.data().at("mCoinAnimationPrefab"));
     mGroupImgPrefab = fields.prefab(fields.data().at("mGroupImgPrefab"));
     cards.setFactory(fields.component<CardFactory>("cardFactory"));
+    roomDialogs.load(fields.optionalNode("mDialogBG"), fields.optionalNode("mPrivateTableDialog"),
+                     fields.optionalNode("mChoosePlayerDialog"), fields.optionalNode("mJoinRoomDialog"),
+                     fields.optionalNode("mShareDialog"));
 
     static constexpr std::array<std::pair<Side, std::string_view>, NUM_OF_PLAYERS> PLACES{{
         {Side::Bottom, "local"},
@@ -217,8 +223,9 @@ void GameManager::getRandomPlayers(int reqCount) {
 }
 
 void GameManager::showProgress(const std::string& message) {
-    progressMsg->setText(message);
+    // The label's own translated text comes back when it is shown: the message goes in after.
     mProgressDlg->setActive(true);
+    progressMsg->setText(message);
 }
 
 void GameManager::hideProgress() {
@@ -311,6 +318,45 @@ std::vector<Card> GameManager::cardsOnTable() const {
     for (const std::optional<Card>& single : {mTopCard, mJokerCard, mClosingCard})
         if (single) all.push_back(*single);
     return all;
+}
+
+net::RoomClient* GameManager::roomClient() const {
+    return mPhotonMgr != nullptr ? mPhotonMgr->roomClientIfAny() : nullptr;
+}
+
+void GameManager::setLocalReason(const std::string& reason) {
+    if (net::RoomClient* client = roomClient()) client->setLocalPlayerProperties({{"reason", reason}});
+}
+
+void GameManager::clearLocalReasonCopy() {
+    net::RoomClient* client = roomClient();
+    if (client == nullptr || client->localPlayer() == nullptr) return;
+    client->setLocalCopy(client->localPlayer()->actorNumber, {{"reason", nullptr}});
+}
+
+int GameManager::roomPlayerCount() const {
+    if (net::RoomClient* client = roomClient()) return client->inRoom() ? client->playerCount() : 0;
+    return mPhotonMgr != nullptr ? mPhotonMgr->mNumOfActivePlayers : 0;
+}
+
+bool GameManager::isRoomConnected() const {
+    net::RoomClient* client = roomClient();
+    return client != nullptr && client->isConnected();
+}
+
+void GameManager::sendRoomNow() {
+    if (net::RoomClient* client = roomClient(); client != nullptr && client->isConnected())
+        client->sendOutgoingCommands();
+}
+
+void GameManager::setRoomKeepAlive(double seconds) {
+    log().debug("keep-alive in the background: {}", seconds);
+    if (net::RoomClient* client = roomClient()) client->setKeepAliveInBackground(seconds);
+}
+
+void GameManager::handMasterTo(int actorNumber) {
+    if (net::RoomClient* client = roomClient(); client != nullptr && client->isMasterClient())
+        client->setMasterClient(actorNumber);
 }
 
 } // namespace rummy

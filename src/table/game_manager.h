@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/random.h"
+#include "engine/platform/device.h"
+#include "engine/platform/sharing.h"
 #include "engine/scene/scenes.h"
 #include "engine/store/key_value_store.h"
 #include "hub/game.h"
@@ -20,6 +22,7 @@
 #include "table/next_hand.h"
 #include "table/online_launch.h"
 #include "table/results.h"
+#include "table/room_dialogs.h"
 #include "table/seat_place.h"
 #include "table/seats.h"
 #include "table/table_hud.h"
@@ -51,6 +54,8 @@ struct TableServices {
     const Log& log;
     Event<bool>& onApplicationPause;
     AchievementsManager& achievements;
+    Device& device;
+    Sharing& sharing;
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,
@@ -106,9 +111,21 @@ public:
     void sendRematchRequest() override { nextHand.sendRematchRequest(); }
     void quitApp() override { leaving.quitApp(); }
     void handlePause(bool isPaused) override { leaving.handlePause(isPaused); }
-    void shareRoomCode() override {}
+    void shareRoomCode() override { onlineLaunch.shareRoomCode(); }
     bool isMasterClient() const override { return mPhotonMgr == nullptr || mPhotonMgr->isMasterClient(); }
     void showInterstitial() override {}
+
+    // What the table needs of the room client itself; each does nothing without one.
+    net::RoomClient* roomClient() const;
+    void setLocalReason(const std::string& reason);
+    /// Forgets the local copy of the player's own reason; the room keeps the last value.
+    void clearLocalReasonCopy();
+    /// Players in the room, this one with them; 0 without a room.
+    int roomPlayerCount() const;
+    bool isRoomConnected() const;
+    void sendRoomNow();
+    void setRoomKeepAlive(double seconds);
+    void handMasterTo(int actorNumber);
 
     // Lookups.
     Player* playerById(int id);
@@ -221,6 +238,7 @@ public:
     Leaving leaving;
     NextHand nextHand;
     OnlineLaunch onlineLaunch;
+    RoomDialogs roomDialogs;
 
 private:
     void onCreate() override;

@@ -4,13 +4,6 @@
 
 namespace rummy {
 
-void OnlineLaunch::showPrivateRoomCode(const std::string& /*roomCode*/) {}
-void OnlineLaunch::closeShareDialog() {}
-void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& /*players*/) {}
-void OnlineLaunch::onPrivateJoinRoomFailed(bool /*joinee*/) {}
-void OnlineLaunch::updateCardIndices(const std::vector<int>& /*inList*/) {}
-void Seats::updatePlayerInfo(int /*playerID*/, const std::string& /*name*/, int /*picID*/,
-                             const std::string& /*avtarUrl*/, bool /*fromPhoton*/) {}
 void Declarations::declarePlayerCardsInPrivateTable(int /*playerId*/) {}
 void Declarations::onPlayerDeclare(int /*playerID*/, const Melds& /*melds*/) {}
 void Declarations::setPlayerMelds(int /*playerID*/, const Melds& /*melds*/) {}

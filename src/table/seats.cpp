@@ -76,8 +76,88 @@ void Seats::setAllProfiles() {
                                                              place.mProfile->setActive(true);
                                                          });
     updateLocalPlayerInfo();
-    for (Player& player : mTable.mPlayers)
-        if (!mTable.isLocal(player)) updatePlayerInfo(player.mID, player.mName, player.mProfPicId);
+    if (!mTable.isOnlineTable()) {
+        for (Player& player : mTable.mPlayers)
+            if (!mTable.isLocal(player)) updatePlayerInfo(player.mID, player.mName, player.mProfPicId);
+        return;
+    }
+    sendPlayerProfile(local);
+    // The humans' profiles come from the room; until then a seat shows its player's name on the room.
+    for (Player& player : mTable.mPlayers) {
+        if (mTable.isLocal(player)) continue;
+        if (player.mIsAI) {
+            updatePlayerInfo(player.mID, player.mName, player.mProfPicId, player.mAvatarUrl, false);
+        } else if (!mTable.placeOf(player).mProfile->isActive()) {
+            showName(player, player.mName);
+            setPlayerPic(player, player.mProfPicId);
+            mTable.placeOf(player).mProfile->setActive(true);
+        }
+    }
+}
+
+void Seats::showName(const Player& player, const std::string& name) {
+    if (Label* label = mTable.placeOf(player).mPlayerNameText)
+        label->setText(unicode::toUpper(displayName(name)));
+}
+
+void Seats::updatePlayerInfo(int playerID, const std::string& name, int picID, const std::string& avtarUrl,
+                             bool fromPhoton) {
+    GameManager& table = mTable;
+    const std::string shown = displayName(name);
+    table.log().debug(" picID: {}, resName: {}", picID, shown);
+    int key = picID;
+    if (picID < 0) key = std::uniform_int_distribution<int>(1, 15)(table.random());
+    Player* seat = table.playerById(playerID);
+    if (seat == nullptr) {
+        table.log().debug("updatePlayerInfo: no seat has the id {}", playerID);
+        return;
+    }
+    SeatPlace& place = table.placeOf(*seat);
+    if (shown.empty()) {
+        updateRandomProfile(*seat, key);
+    } else {
+        seat->mName = shown;
+        showName(*seat, shown);
+    }
+    // No picture address is ever written: every seat wears a stock picture.
+    if (!avtarUrl.empty()) table.log().debug("updatePlayerInfo: picture address ignored");
+    if (!table.isLocal(*seat) && (fromPhoton || !table.isOnlineTable())) {
+        seat->mProfPicId = key;
+        setPlayerPic(*seat, key);
+        place.mProfile->setActive(true);
+    }
+    if (table.isOnlineTable() && table.isMasterClient() && seat->mIsAI && !table.isLocal(*seat)) {
+        table.log().debug("Here i get my gender players and their pics : {}, profID: {}", avtarUrl, key);
+        seat->mProfPicId = key;
+        setPlayerPic(*seat, key);
+        place.mProfile->setActive(true);
+        sendPlayerProfile(*seat);
+    }
+}
+
+void Seats::updateRandomProfile(Player& player, int profId) {
+    const int last = static_cast<int>(Constants::PROFILE_TO_NAME_MAP.size()) - 1;
+    const int key = std::clamp(profId, 0, last);
+    const std::string name(Constants::PROFILE_TO_NAME_MAP.at(static_cast<std::size_t>(key)));
+    showName(player, name);
+    player.mName = name;
+}
+
+void Seats::sendPlayerProfile() {
+    if (mTable.mPhotonMgr == nullptr || !mTable.isMasterClient()) return;
+    for (const Player& player : mTable.mPlayers)
+        if (player.mIsAI && !mTable.isLocal(player)) sendPlayerProfile(player);
+}
+
+void Seats::sendPlayerProfile(const Player& player) {
+    TableNetwork* network = mTable.mPhotonMgr;
+    if (network == nullptr) return;
+    if (mTable.isLocal(player)) {
+        const PlayerProfileCC profile = mTable.services().profile.GetProfileCC();
+        network->setPlayerInfo(player.mID, profile.avatarID(), profile.playerName(), profile.avatarURL());
+        return;
+    }
+    network->setPlayerInfo(player.mID, player.mProfPicId, player.mName, player.mAvatarUrl);
 }
 
 void Seats::updatePlayerInfo(int playerID, const std::string& name, int picID) {

@@ -28,8 +28,15 @@ public:
                           bool fromPhoton);
     void updateLocalPlayerInfo();
 
+    /// On the master, every computer seat's profile goes to the others.
+    void sendPlayerProfile();
+    void sendPlayerProfile(const Player& player);
+    /// The seat takes the name of the table of names under `profId`.
+    void updateRandomProfile(Player& player, int profId);
+
 private:
     void setPlayerPic(const Player& player, int picID);
+    void showName(const Player& player, const std::string& name);
 
     GameManager& mTable;
 };

@@ -49,6 +49,10 @@ public:
     virtual void closeGameOverScreen() = 0;
     virtual void closeGameplayScreen() = 0;
 
+    /// The window with a new private table's code, for the player to pass on; `markup` is the code as shown.
+    virtual void showShareCodeWindow(const std::string& markup) = 0;
+    virtual void closeShareCodeWindow() = 0;
+
     /// Sets up the buttons after a hand for the table mode, and for online-looking tables the countdown.
     virtual void prepareTable(int gameType) = 0;
     virtual void stopCountdown() = 0;

@@ -61,6 +61,8 @@ public:
     /// The room client under the layer, for the player properties, the master role, the keep-alive
     /// time-out and sending at once.
     virtual net::RoomClient& roomClient() = 0;
+    /// The same, or null while there is no room client to ask (as for a stand-in of the layer).
+    virtual net::RoomClient* roomClientIfAny() { return &roomClient(); }
 };
 
 } // namespace rummy

@@ -19,6 +19,9 @@ constexpr float COIN_COUNT_TIME = 1;
 /// How long the table waits, once it has let go of the match, before the title scene takes over.
 constexpr float QUIT_DELAY = 1;
 
+/// How often a window that waits for a sliding screen asks again.
+constexpr float SLIDE_RETRY = 0.1f;
+
 // The table's own texts, which stay in English.
 constexpr std::string_view QUITTING = "Quitting game...";
 constexpr std::string_view NO_COINS_TITLE = "Insufficient Coins";
@@ -114,6 +117,22 @@ void GameSceneUIController::closeGameOverScreen() {
 
 void GameSceneUIController::closeGameplayScreen() {
     HideScreen(UIState::GameplayScreen);
+}
+
+// The navigator drops a window asked for while a screen slides: the code waits for the slide instead, since
+// without it nobody could join the table.
+void GameSceneUIController::showShareCodeWindow(const std::string& markup) {
+    roomCodeMsg->setMarkup(markup);
+    if (game().tweeningUI) {
+        scheduler().after(mShareCode.restart(), SLIDE_RETRY, [this, markup] { showShareCodeWindow(markup); });
+        return;
+    }
+    ShowWindow(WindowType::ShareCodeWindow);
+}
+
+void GameSceneUIController::closeShareCodeWindow() {
+    mShareCode.end();
+    HideWindow(WindowType::ShareCodeWindow);
 }
 
 // Coin counter

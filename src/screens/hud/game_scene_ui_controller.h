@@ -49,6 +49,8 @@ public:
     void showGameOverScreen() override;
     void closeGameOverScreen() override;
     void closeGameplayScreen() override;
+    void showShareCodeWindow(const std::string& markup) override;
+    void closeShareCodeWindow() override;
     void prepareTable(int gameType) override;
     void stopCountdown() override { mStopCountdown = true; }
     int countDown() const override { return mCountDown; }
@@ -117,6 +119,7 @@ private:
     Lifetime mCoinCount; ///< The counter's count to the latest balance.
     Lifetime mCountdown; ///< The countdown to the next hand.
     Lifetime mQuitting;  ///< The delayed steps of leaving the table.
+    Lifetime mShareCode; ///< The share-code window, waiting for a screen to finish its slide.
 };
 
 } // namespace rummy

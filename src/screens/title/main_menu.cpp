@@ -2,9 +2,9 @@
 
 #include "engine/scene/fields.h"
 #include "hub/extension_utils.h"
+#include "hub/store_links.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "screens/title/login_road.h"
-#include "screens/title/store_links.h"
 
 #include <array>
 #include <cmath>

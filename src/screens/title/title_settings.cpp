@@ -2,8 +2,8 @@
 
 #include "engine/scene/fields.h"
 #include "engine/time/scheduler.h"
+#include "hub/store_links.h"
 #include "screens/title/intro_screen_ui_controller.h"
-#include "screens/title/store_links.h"
 
 namespace rummy {
 
