@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "online/photon_manager.h"
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
@@ -49,6 +50,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .quit = [this] { engine.quit(); },
                .now = [this] { return mClock; },
                .log = engine.log}),
+      roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
+                 [this] { return backendClient.ticket(); }),
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -101,6 +104,8 @@ void App::defineComponents() {
     loader.define<UIBootScene>("UIBootScene", engine.scenes);
     loader.define<CardParts>("CardParts");
     loader.define<GameManager>("GameManager", mTableServices);
+    loader.define<PhotonManager>("PhotonManager", roomClient, online, tableLaunch, game, engine.log,
+                                 engine.random);
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
@@ -119,12 +124,21 @@ void App::connect() {
     engine.stage.scheduler().everyFrame(scope, [this](float seconds) {
         mClock += seconds;
         backendClient.update(mClock);
+        roomClient.update(mClock);
     });
     // The progress goes to the backend before the game may be ended without another word.
     engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {
         if (isPaused) achievements.SaveAchievementsData();
+        roomClient.setApplicationPaused(isPaused);
     });
-    engine.onQuit.subscribe(scope, [this] { achievements.SaveAchievementsData(); });
+    engine.onQuit.subscribe(scope, [this] {
+        achievements.SaveAchievementsData();
+        if (online.instance != nullptr) {
+            online.instance->shutDown();
+        } else {
+            roomClient.disconnect();
+        }
+    });
 }
 
 } // namespace rummy

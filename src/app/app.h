@@ -4,6 +4,8 @@
 #include "hub/game.h"
 #include "net/backend_client.h"
 #include "net/connection.h"
+#include "net/room_client.h"
+#include "online/online_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/play_fab_manager.h"
@@ -71,6 +73,9 @@ public:
     net::BackendClient backendClient;
     AchievementsManager achievements;
     PlayFabManager playFab;
+    /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
+    net::RoomClient roomClient;
+    OnlineServices online;
 
 private:
     void defineComponents();

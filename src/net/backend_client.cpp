@@ -284,6 +284,10 @@ bool BackendClient::isLoggedIn() const {
     return mState->loggedIn;
 }
 
+const std::string& BackendClient::ticket() const {
+    return mState->ticket;
+}
+
 std::size_t BackendClient::pendingRequests() const {
     return mState->requests.size();
 }

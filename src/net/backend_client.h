@@ -125,6 +125,9 @@ public:
     /// longer knows the ticket (it was restarted) is logged in to again with the same request, once.
     bool isLoggedIn() const;
 
+    /// The session ticket of the current login, empty without one; the rooms admit only its holder.
+    const std::string& ticket() const;
+
     /// Requests that have not been answered or given up yet.
     std::size_t pendingRequests() const;
 

@@ -1,0 +1,264 @@
+#include "online/departures.h"
+
+#include "online/photon_manager.h"
+#include "online/wire_args.h"
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+using net::RpcTarget;
+using nlohmann::json;
+
+constexpr const char* REASON = "reason";
+
+std::string reasonOf(const net::RoomPlayer& player) {
+    const json& properties = player.customProperties;
+    if (!properties.is_object()) return {};
+    const auto reason = properties.find(REASON);
+    return reason != properties.end() && reason->is_string() ? reason->get<std::string>() : std::string();
+}
+
+bool has(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+void Departures::reset() {
+    mDeclaredSeats.clear();
+    mResultsAnnounced = false;
+}
+
+bool Departures::countDeclaration(int playerID) {
+    if (!mDeclaredSeats.insert(playerID).second) return false;
+    mPhoton.mNumOfPlayersDeclared = static_cast<int>(mDeclaredSeats.size());
+    return true;
+}
+
+bool Departures::isComplete() const {
+    return static_cast<int>(mDeclaredSeats.size()) >= mPhoton.launch().mStartingLineup;
+}
+
+void Departures::declareShow(int playerID, const Melds& melds) {
+    PhotonManager& photon = mPhoton;
+    if (!countDeclaration(playerID)) {
+        photon.log().debug("declareShow: {} has declared already", playerID);
+        return;
+    }
+    const int declared = photon.mNumOfPlayersDeclared;
+    photon.log().debug("declareShow: {}, declared: {} of {}", playerID, declared,
+                       photon.launch().mStartingLineup);
+    const Player* place = photon.seat(playerID);
+    const bool isComputer = place != nullptr && place->mIsAI;
+    if (isComputer && photon.mNumOfActivePlayers < 2) {
+        if (isComplete()) {
+            announceAllDeclarations();
+        } else {
+            startFakeDeclarations();
+        }
+        return;
+    }
+    if (photon.mNumOfActivePlayers >= 2) {
+        json args = json::array({playerID});
+        wire::MeldPayload::of(melds).appendTo(args);
+        args.push_back(declared);
+        photon.call("declarePlayer", RpcTarget::Others, std::move(args));
+        if (isComplete()) {
+            announceAllDeclarations();
+        } else if (photon.isMasterClient()) {
+            startFakeDeclarations();
+        }
+        return;
+    }
+    if (isComplete()) {
+        announceAllDeclarations();
+    } else {
+        startFakeDeclarations();
+    }
+}
+
+void Departures::startFakeDeclarations() {
+    PhotonManager& photon = mPhoton;
+    if (mFakeDeclaring || isComplete()) return;
+    mFakeDeclaring = true;
+    photon.startAsMaster(photon.table().declarations.declareFakePlayerMelds(0));
+}
+
+std::optional<Melds> Departures::heldMelds(const json& args, const Player& seat, const char* method) {
+    const std::optional<wire::MeldPayload> payload = wire::MeldPayload::read(args, 1);
+    std::optional<Melds> melds = payload ? payload->rebuild() : std::nullopt;
+    if (!melds) {
+        mPhoton.log().debug("{} for {}: unsound melds, ignored", method, seat.mID);
+        return std::nullopt;
+    }
+    Cards seen;
+    for (const Meld& meld : *melds)
+        for (const Card& card : meld.mCards) {
+            if (contains(seen, card) || !contains(seat.mCards, card)) {
+                mPhoton.log().debug("{} for {}: {} is not the seat's, ignored", method, seat.mID,
+                                    card.toString());
+                return std::nullopt;
+            }
+            seen.push_back(card);
+        }
+    return melds;
+}
+
+void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    const Player* place = playerID ? photon.seat(*playerID) : nullptr;
+    if (place == nullptr || !wire::intAt(args, 7) || *playerID == photon.localActor()) {
+        photon.log().debug("declarePlayer from {}: unsound arguments, ignored", sender.actorNumber);
+        return;
+    }
+    // A computer seat, or one whose player has gone, is declared by the master; every other seat by its own
+    // player. A seat that every client declared for itself is counted once.
+    const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
+    const bool byMaster = place->mIsAI || place->mDropped;
+    if (byMaster ? !fromMaster : sender.actorNumber != *playerID) {
+        photon.log().debug("declarePlayer for {} from {}: not the sender's seat, ignored", *playerID,
+                           sender.actorNumber);
+        return;
+    }
+    if (hasDeclared(*playerID)) {
+        photon.log().debug("declarePlayer: {} has declared already", *playerID);
+        return;
+    }
+    std::optional<Melds> melds = heldMelds(args, *place, "declarePlayer");
+    if (!melds) return;
+    countDeclaration(*playerID);
+    photon.table().declarations.onPlayerDeclare(*playerID, *melds);
+    // Declarations that cross on the wire each leave the other client to see the last of them.
+    if (isComplete()) announceAllDeclarations();
+}
+
+void Departures::announceAllDeclarations() {
+    mPhoton.call("announceResults", RpcTarget::All, json::array({mPhoton.hand.mHand}));
+}
+
+void Departures::announceResults(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> handNumber = wire::intAt(args, 0);
+    if (handNumber && *handNumber != photon.hand.mHand) {
+        photon.log().debug("announceResults from {} for hand {}: late, ignored", sender.actorNumber,
+                           *handNumber);
+        return;
+    }
+    if (mResultsAnnounced) return;
+    mResultsAnnounced = true;
+    photon.log().debug("announceResults");
+    photon.table().results.announceResults();
+}
+
+void Departures::kickPlayerOutOfRoom(const Player& player, const std::string& reason) {
+    PhotonManager& photon = mPhoton;
+    net::RoomClient& client = photon.roomClient();
+    const bool isLocal = player.mPhotonPlayer && player.mPhotonPlayer->isLocal;
+    if (isLocal) {
+        client.setLocalPlayerProperties({{REASON, reason}});
+    } else {
+        photon.log().debug("kickPlayerOutOfRoom: {} sets his own reason", player.mID);
+    }
+    json args = json::array({player.mID});
+    wire::MeldPayload::of(player.mPlayerMelds).appendTo(args);
+    photon.call("setPlayerMelds", RpcTarget::Others, std::move(args));
+    if (isLocal && client.isMasterClient()) handMasterOn(player);
+}
+
+void Departures::handMasterOn(const Player& leaving) {
+    PhotonManager& photon = mPhoton;
+    net::RoomClient& client = photon.roomClient();
+    for (const Player& place : photon.table().mPlayers) {
+        if (place.mID == leaving.mID || place.mIsAI || !photon.inRoom(place.mID) ||
+            place.mID == client.masterClientId())
+            continue;
+        photon.log().debug("The master role goes to {}", place.mID);
+        client.setMasterClient(place.mID);
+        return;
+    }
+}
+
+void Departures::setPlayerMelds(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    const Player* place = playerID ? photon.seat(*playerID) : nullptr;
+    if (place == nullptr || sender.actorNumber != *playerID) {
+        photon.log().debug("setPlayerMelds from {}: not the sender's seat, ignored", sender.actorNumber);
+        return;
+    }
+    std::optional<Melds> melds = heldMelds(args, *place, "setPlayerMelds");
+    if (!melds) return;
+    photon.table().declarations.setPlayerMelds(*playerID, *melds);
+}
+
+void Departures::setPlayerAsAi(int playerId, bool pause) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.roomClient().isConnected() || photon.mNumOfActivePlayers < 1) return;
+    if (Player* place = photon.seat(playerId)) place->mPaused = pause;
+    photon.call("changePlayerStatus", RpcTarget::All, json::array({playerId, pause}));
+}
+
+void Departures::getCurrentStateOfGame(int playerId) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.roomClient().isConnected() || photon.mNumOfActivePlayers < 2) return;
+    photon.call("changePlayerStatus", RpcTarget::All, json::array({playerId, false}));
+}
+
+void Departures::changePlayerStatus(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> playerId = wire::intAt(args, 0);
+    const std::optional<bool> pause = wire::boolAt(args, 1);
+    if (!playerId || !pause || sender.actorNumber != *playerId || photon.seat(*playerId) == nullptr) {
+        photon.log().debug("changePlayerStatus from {}: not the sender's seat, ignored", sender.actorNumber);
+        return;
+    }
+    photon.table().leaving.changePlayerState(*playerId, *pause);
+    // A pause lowers the threshold: what waited for the paused player may go on now.
+    photon.hand.carryOn();
+}
+
+void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.hasTable()) return;
+    GameManager& table = photon.table();
+    --photon.mNumOfActivePlayers;
+    const std::string reason = reasonOf(player);
+    photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,
+                       photon.mNumOfActivePlayers);
+    if (photon.matchmaking.isWaiting() || photon.mNumOfActivePlayers <= 0) {
+        // Nobody to play with before the hand: computer players take the seats.
+        if (!table.mGameBegun) photon.matchmaking.fallBackToComputers();
+        return;
+    }
+    Player* place = photon.seat(player.actorNumber);
+    if (has(reason, "wrong") || has(reason, "drop")) {
+        if (!table.mGameBegun) return;
+        table.leaving.removePlayer(player.actorNumber, reason);
+        photon.hand.carryOn();
+        return;
+    }
+    if (has(reason, "gameover")) {
+        if (table.mRematchRequested) photon.rematch.startRematchNow();
+        return;
+    }
+    if (has(reason, "rematch")) {
+        photon.rematch.startRematchNow();
+        return;
+    }
+    if (place == nullptr) return;
+    place->mPaused = false;
+    place->mIsAI = true;
+    if (!table.mRematchRequested) table.leaving.opponentLeftTable(player);
+    if (photon.isPrivateTable()) {
+        place->mIsAI = false;
+        photon.hand.carryOn();
+        if (table.mRematchRequested) photon.rematch.startRematchNow();
+    } else if (photon.isRandomTable()) {
+        photon.hand.carryOn();
+    }
+}
+
+} // namespace rummy

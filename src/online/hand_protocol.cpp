@@ -1,0 +1,368 @@
+#include "online/hand_protocol.h"
+
+#include "online/photon_manager.h"
+#include "online/wire_args.h"
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+using net::RpcTarget;
+using nlohmann::json;
+
+/// The cards of the stock, which a deck order must be a permutation of.
+std::size_t stockSize() {
+    Deck deck;
+    deck.createDeck();
+    return deck.cardTexts().size();
+}
+
+} // namespace
+
+void HandProtocol::reset() {
+    mDealAcks.clear();
+    mDrawAcks.clear();
+    mDiscardAcks.clear();
+    mDealAck = mCardAddedAck = mCardDiscarded = 0;
+    mDealDone = false;
+    mFirstTurnHand = mDiscardedTurn = mProcessedTurn = mAiDrawTurn = mAiDiscardTurn = -1;
+    mInheritedTurn = mInheritedHand = -1;
+}
+
+void HandProtocol::setPlayerInfo(int playerId, int picID, const std::string& name,
+                                 const std::string& avatarUrl) {
+    if (!mPhoton.roomClient().isConnected()) return;
+    mPhoton.call("sendPlayerInfo", RpcTarget::Others, json::array({playerId, picID, name, avatarUrl}));
+}
+
+void HandProtocol::sendPlayerInfo(const net::RoomPlayer& sender, const json& args) {
+    const std::optional<int> playerId = wire::intAt(args, 0);
+    const std::optional<int> picID = wire::intAt(args, 1);
+    const std::optional<std::string> name = wire::stringAt(args, 2);
+    const std::optional<std::string> avatarUrl = wire::stringAt(args, 3);
+    if (!playerId || !picID || !name || !avatarUrl) {
+        mPhoton.log().debug("sendPlayerInfo from {}: unsound arguments, ignored", sender.actorNumber);
+        return;
+    }
+    if (mPhoton.seat(*playerId) == nullptr || !maySendFor(sender, *playerId)) return;
+    mPhoton.table().seats.updatePlayerInfo(*playerId, *name, *picID, *avatarUrl, true);
+}
+
+void HandProtocol::sendCardIndices(const std::vector<int>& indices) {
+    mPhoton.call("setCardIndices", RpcTarget::All, json::array({indices, mHand + 1}));
+}
+
+void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<std::vector<int>> indices = wire::intsAt(args, 0);
+    if (!indices || !wire::isPermutation(*indices, stockSize())) {
+        photon.log().debug("setCardIndices from {}: no permutation of the stock, ignored",
+                           sender.actorNumber);
+        return;
+    }
+    const std::optional<int> handNumber = wire::intAt(args, 1);
+    reset();
+    mHand = handNumber.value_or(mHand + 1);
+    photon.mNumOfPlayersDeclared = 0;
+    photon.departures.reset();
+    photon.table().mCurrentPlayerTurn = -1;
+    photon.log().debug("setCardIndices: hand {}", mHand);
+    photon.table().onlineLaunch.updateCardIndices(*indices);
+}
+
+void HandProtocol::onDealComplete() {
+    PhotonManager& photon = mPhoton;
+    net::RoomClient& client = photon.roomClient();
+    client.setKeepAliveInBackground(Matchmaking::SEATED_KEEP_ALIVE);
+    mDealDone = true;
+    const net::RoomPlayer* local = client.localPlayer();
+    const json record = local != nullptr
+                            ? json{{"actorNumber", local->actorNumber}, {"nickname", local->nickname}}
+                            : json::object();
+    photon.call("dealACK", RpcTarget::MasterClient, json::array({record, mHand}));
+    // A master that came in during the deal had none of the earlier acknowledgements.
+    if (photon.isMasterClient() && mInheritedHand == mHand) carryOn();
+}
+
+void HandProtocol::dealACK(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.isMasterClient()) return;
+    const std::optional<int> handNumber = wire::intAt(args, 1);
+    if (handNumber && *handNumber != mHand) {
+        photon.log().debug("dealACK from {} for hand {}: late, ignored", sender.actorNumber, *handNumber);
+        return;
+    }
+    mDealAcks.insert(sender.actorNumber);
+    mDealAck = static_cast<int>(mDealAcks.size());
+    photon.log().debug("dealACK: {} of {}", mDealAck, photon.getAckReqdCount());
+    carryOn();
+}
+
+void HandProtocol::sendFirstTurn() {
+    PhotonManager& photon = mPhoton;
+    mFirstTurnHand = mHand;
+    mDealAcks.clear();
+    mDealAck = 0;
+    photon.call("setFirstTurn", RpcTarget::All,
+                json::array({photon.roomClient().masterClientId(), mTurn + 1}));
+}
+
+void HandProtocol::setFirstTurn(const net::RoomPlayer& sender, const json& args) {
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || mPhoton.seat(*playerID) == nullptr) {
+        mPhoton.log().debug("setFirstTurn from {}: no seat, ignored", sender.actorNumber);
+        return;
+    }
+    mFirstTurnHand = mHand;
+    applyTurn(*playerID, wire::intAt(args, 1).value_or(mTurn + 1));
+}
+
+void HandProtocol::setPlayerTurn(const net::RoomPlayer& sender, const json& args) {
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || mPhoton.seat(*playerID) == nullptr) {
+        mPhoton.log().debug("setPlayerTurn from {}: no seat, ignored", sender.actorNumber);
+        return;
+    }
+    const int turn = wire::intAt(args, 1).value_or(mTurn + 1);
+    if (turn <= mTurn) {
+        mPhoton.log().debug("setPlayerTurn {} for turn {}: late, ignored", *playerID, turn);
+        return;
+    }
+    applyTurn(*playerID, turn);
+}
+
+void HandProtocol::applyTurn(int playerID, int turn) {
+    PhotonManager& photon = mPhoton;
+    mTurn = turn;
+    mDrawAcks.clear();
+    mDiscardAcks.clear();
+    mCardAddedAck = mCardDiscarded = 0;
+    photon.table().mCurrentPlayerTurn = playerID;
+    photon.log().debug("setPlayerTurn: {}, turn {}", playerID, turn);
+    photon.table().turns.setPlayerTurn(playerID);
+}
+
+void HandProtocol::onDeckCardTaken(int playerID) {
+    if (mPhoton.mNumOfActivePlayers < 1 || !mayMoveFor(playerID, "onNewCardTaken")) return;
+    mPhoton.call("onNewCardTaken", RpcTarget::All, json::array({playerID, mTurn}));
+}
+
+void HandProtocol::discardCardTaken(int playerID) {
+    if (mPhoton.mNumOfActivePlayers < 1 || !mayMoveFor(playerID, "onDiscardCardTaken")) return;
+    mPhoton.call("onDiscardCardTaken", RpcTarget::All, json::array({playerID, mTurn}));
+}
+
+void HandProtocol::onCardDrop(int playerId, const Card& card) {
+    if (mPhoton.mNumOfActivePlayers < 1 || !mayMoveFor(playerId, "onCardDroppedByOtherPlayer")) return;
+    json args = wire::cardNumbers(card);
+    args.insert(args.begin(), playerId);
+    args.push_back(mTurn);
+    mPhoton.call("onCardDroppedByOtherPlayer", RpcTarget::All, std::move(args));
+}
+
+// A computer seat moves on the master alone: a sequence that a client kept while it was the master (and then
+// in the background) must not move for it now.
+bool HandProtocol::mayMoveFor(int playerID, const char* what) {
+    const Player* place = mPhoton.seat(playerID);
+    if (place != nullptr && place->mIsAI && !mPhoton.isMasterClient()) {
+        mPhoton.log().debug("{} for computer seat {}: not the master, not sent", what, playerID);
+        return false;
+    }
+    return true;
+}
+
+bool HandProtocol::maySendFor(const net::RoomPlayer& sender, int playerID) {
+    const Player* place = mPhoton.seat(playerID);
+    if (place == nullptr) return false;
+    const bool fromMaster = sender.actorNumber == mPhoton.roomClient().masterClientId();
+    const bool allowed = place->mIsAI ? fromMaster : sender.actorNumber == playerID;
+    if (!allowed)
+        mPhoton.log().debug("A call for seat {} from {}: not the sender's seat, ignored", playerID,
+                            sender.actorNumber);
+    return allowed;
+}
+
+bool HandProtocol::isInTurn(int playerID, const json& args, std::size_t turnAt) {
+    const std::optional<int> turn = wire::intAt(args, turnAt);
+    const bool inTurn = playerID == mPhoton.table().mCurrentPlayerTurn && (!turn || *turn == mTurn);
+    if (!inTurn) mPhoton.log().debug("A move of {} out of turn, ignored", playerID);
+    return inTurn;
+}
+
+void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, bool fromStock) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    Player* place = playerID ? photon.seat(*playerID) : nullptr;
+    if (place == nullptr) {
+        photon.log().debug("A draw from {} for no seat, ignored", sender.actorNumber);
+        return;
+    }
+    const int id = *playerID;
+    if (!sender.isLocal) {
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 1)) return;
+        if (place->mIsCardTaken || place->mCards.size() > GameManager::NUM_OF_CARDS) {
+            photon.log().debug("A second draw of {}, ignored", id);
+            return;
+        }
+        if (!fromStock && table.mOpenPile.empty()) {
+            photon.log().debug("A draw of {} from an empty pile, ignored", id);
+            return;
+        }
+    }
+    if (id == photon.localActor()) return;
+    if (!(place->mIsAI && photon.isMasterClient())) {
+        if (fromStock) {
+            table.draws.addDeckCard(id);
+        } else {
+            table.draws.addDiscardCardToPlayer(id);
+        }
+    }
+    photon.call("cardAddedAck", RpcTarget::MasterClient, json::array({id, mTurn}));
+}
+
+void HandProtocol::cardAddedAck(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.isMasterClient()) return;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    mDrawAcks.insert(sender.actorNumber);
+    mCardAddedAck = static_cast<int>(mDrawAcks.size());
+    carryOn();
+}
+
+void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    const std::optional<int> faceValue = wire::intAt(args, 1);
+    const std::optional<int> symbol = wire::intAt(args, 2);
+    const std::optional<int> deck = wire::intAt(args, 3);
+    const std::optional<Card> card =
+        faceValue && symbol && deck ? Card::fromNumbers(*faceValue, *symbol, *deck) : std::nullopt;
+    Player* place = playerID ? photon.seat(*playerID) : nullptr;
+    if (place == nullptr || !card) {
+        photon.log().debug("onCardDroppedByOtherPlayer from {}: unsound arguments, ignored",
+                           sender.actorNumber);
+        return;
+    }
+    const int id = *playerID;
+    const bool isLocalSeat = id == photon.localActor();
+    const bool madeHere = isLocalSeat || (place->mIsAI && photon.isMasterClient());
+    if (!sender.isLocal) {
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 4)) return;
+        if (mDiscardedTurn == mTurn) {
+            photon.log().debug("A second discard of {}, ignored", id);
+            return;
+        }
+        if (!madeHere &&
+            (place->mCards.size() <= GameManager::NUM_OF_CARDS || !contains(place->mCards, *card))) {
+            photon.log().debug("A discard of {} that the seat does not hold, ignored", card->toString());
+            return;
+        }
+    }
+    mDiscardedTurn = mTurn;
+    if (!madeHere) table.draws.dropACard(id, *card);
+    photon.call("cardDiscardedAck", RpcTarget::MasterClient, json::array({id, mTurn}));
+}
+
+void HandProtocol::cardDiscardedAck(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.isMasterClient()) return;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    mDiscardAcks.insert(sender.actorNumber);
+    mCardDiscarded = static_cast<int>(mDiscardAcks.size());
+    photon.log().debug("cardDiscardedAck: {} of {}", mCardDiscarded, photon.getAckReqdCount());
+    carryOn();
+}
+
+void HandProtocol::changeTurn(int playerID) {
+    mPhoton.call("setNextTurn", RpcTarget::MasterClient, json::array({playerID, mTurn}));
+}
+
+void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    if (!photon.isMasterClient()) return;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || photon.seat(*playerID) == nullptr) return;
+    const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
+    if (!fromMaster && sender.actorNumber != *playerID) {
+        photon.log().debug("setNextTurn for {} from {}: not the sender's seat, ignored", *playerID,
+                           sender.actorNumber);
+        return;
+    }
+    if (!isInTurn(*playerID, args, 1)) return;
+    processTurn(*playerID);
+}
+
+void HandProtocol::processTurn(int playerID) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    if (!photon.isMasterClient() || mProcessedTurn == mTurn) return;
+    mProcessedTurn = mTurn;
+    const Player& next = table.turns.getNextPlayer(playerID);
+    const int nextID = next.mID;
+    photon.log().debug("processTurn: {} after {}", nextID, playerID);
+    table.mCurrentPlayerTurn = nextID;
+    mCardAddedAck = mCardDiscarded = 0;
+    photon.call("setPlayerTurn", RpcTarget::All, json::array({nextID, mTurn + 1}));
+    carryOn();
+}
+
+void HandProtocol::inherit() {
+    mInheritedTurn = mTurn;
+    mInheritedHand = mHand;
+    // Whatever a former master of this client had started ended when it stopped being the master.
+    mAiDrawTurn = mAiDiscardTurn = -1;
+}
+
+void HandProtocol::carryOn() {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    if (!photon.isMasterClient() || mHand == 0) return;
+    if (photon.mNumOfPlayersDeclared > 0 || table.mShowMode) {
+        photon.departures.startFakeDeclarations();
+        return;
+    }
+    if (mFirstTurnHand != mHand) {
+        if (mDealDone && (mInheritedHand == mHand || photon.covers(mDealAcks))) sendFirstTurn();
+        return;
+    }
+    const Player* place = photon.seat(table.mCurrentPlayerTurn);
+    if (place == nullptr) return;
+    const int id = place->mID;
+    const bool inherited = mInheritedTurn == mTurn;
+    if (mDiscardedTurn == mTurn) {
+        if (inherited || photon.covers(mDiscardAcks)) processTurn(id);
+        return;
+    }
+    // The player to move has gone, and nobody plays his seat.
+    if (place->mDropped || (!place->mIsAI && !photon.inRoom(id))) {
+        processTurn(id);
+        return;
+    }
+    if (!place->mIsAI) return;
+    if (place->mIsCardTaken) {
+        if (inherited || photon.covers(mDrawAcks)) startAiDiscard(id);
+    } else {
+        startAiTurn(id);
+    }
+}
+
+void HandProtocol::startAiTurn(int playerID) {
+    if (mAiDrawTurn == mTurn) return;
+    mAiDrawTurn = mTurn;
+    mPhoton.log().debug("playAiTurn: {}", playerID);
+    mPhoton.startAsMaster(mPhoton.table().computers.playAiTurn(playerID));
+}
+
+void HandProtocol::startAiDiscard(int playerID) {
+    if (mAiDiscardTurn == mTurn) return;
+    mAiDiscardTurn = mTurn;
+    mPhoton.log().debug("discardAICard: {}", playerID);
+    mPhoton.table().computers.discardAICard(playerID);
+}
+
+} // namespace rummy

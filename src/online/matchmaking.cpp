@@ -1,0 +1,326 @@
+#include "online/matchmaking.h"
+
+#include "hub/game.h"
+#include "online/photon_manager.h"
+#include "table/game_manager.h"
+
+#include <cinttypes>
+
+namespace rummy {
+
+namespace {
+
+/// Seconds from the start of 1601 to the start of 1970, and the file time's ticks in a second.
+constexpr std::int64_t FILE_TIME_EPOCH = 11'644'473'600;
+constexpr std::int64_t FILE_TIME_TICKS = 10'000'000;
+/// Where the clock of the run starts, in seconds since 1970; only the room names read it.
+constexpr std::int64_t RUN_EPOCH = 1'800'000'000;
+constexpr int FIRST_CODE = 1000;
+constexpr int LAST_CODE = 9999;
+constexpr float WAIT_TICK = 1;
+
+} // namespace
+
+void Matchmaking::initPhoton(bool isTesting) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    photon.mNumOfActivePlayers = 0;
+    photon.mNumOfPlayersDeclared = 0;
+    photon.hand.reset();
+    photon.departures.reset();
+    photon.mIsTimeout = false;
+    mIsNewGame = true;
+    mErrorShown = false;
+    mExpectedPlayerCount = table.mTotalPlayers;
+    mWantsRoom = true;
+    net::RoomClient& client = photon.roomClient();
+    photon.log().debug("initPhoton, connected: {}", client.isConnected());
+    if (!client.isConnected()) {
+        client.connectUsingSettings(isTesting ? TEST_GAME_VERSION : GAME_VERSION);
+    } else if (client.inRoom()) {
+        // A room of an earlier table: the lobby comes back once it is left.
+        client.leaveRoom();
+    } else if (client.inLobby()) {
+        roomStep();
+    }
+}
+
+void Matchmaking::leaveRoom() {
+    mIsWaiting = false;
+    mWaitTicks.end();
+    net::RoomClient& client = mPhoton.roomClient();
+    if (client.isConnected() && client.inRoom()) client.leaveRoom();
+}
+
+void Matchmaking::disconnect(const std::string& reason, bool isNewGame) {
+    mPhoton.log().debug("disconnect: {}, isNewGame: {}", reason, isNewGame);
+    mReasonToDisconnect = reason;
+    mIsNewGame = isNewGame;
+    mWantsRoom = false;
+    mIsWaiting = false;
+    mWaitTicks.end();
+    net::RoomClient& client = mPhoton.roomClient();
+    if (!client.isConnected()) return;
+    if (client.inRoom()) client.leaveRoom();
+    client.disconnect();
+}
+
+void Matchmaking::onConnectedToMaster() {
+    mPhoton.log().debug("OnConnectedToMaster");
+    mPhoton.roomClient().maxResendsBeforeDisconnect = 10;
+}
+
+void Matchmaking::onJoinedLobby() {
+    mPhoton.log().debug("OnJoinedLobby");
+    if (mWantsRoom) roomStep();
+}
+
+void Matchmaking::roomStep() {
+    PhotonManager& photon = mPhoton;
+    if (!photon.hasTable()) return;
+    mWantsRoom = false;
+    net::RoomClient& client = photon.roomClient();
+    if (photon.isRandomTable()) {
+        connectToRandomRoom();
+    } else if (photon.isPrivateTable()) {
+        client.setKeepAliveInBackground(NO_LIMIT);
+        if (photon.mRoomCode.empty()) {
+            createPrivateRoom();
+        } else if (photon.table().mRematch) {
+            createOrJoinPrivateRoom(photon.mRoomCode);
+        } else {
+            joinPrivateRoom(photon.mRoomCode);
+        }
+    }
+}
+
+void Matchmaking::connectToRandomRoom() {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
+    if (!table.mPlayers.empty()) client.setNickName(table.mPlayers.front().mName);
+    photon.log().debug("connectToRandomRoom: {}", mExpectedPlayerCount);
+    client.joinRandomRoom({{TABLE_SIZE_PROPERTY, mExpectedPlayerCount}}, mExpectedPlayerCount);
+}
+
+void Matchmaking::onJoinRandomFailed(int code, const std::string& message) {
+    mPhoton.log().debug("OnJoinRandomFailed: {} {}", code, message);
+    if (mPhoton.hasTable() && mPhoton.isRandomTable()) connectToOrCreateRoom();
+}
+
+std::string Matchmaking::randomRoomName() {
+    PhotonManager& photon = mPhoton;
+    // The run's clock gives the whole seconds; the ticks within the second are drawn, so that two players
+    // who make a room at the same moment do not ask for the same name.
+    const auto seconds = static_cast<std::int64_t>(photon.table().mClock);
+    const std::int64_t ticks =
+        std::uniform_int_distribution<std::int64_t>(0, FILE_TIME_TICKS - 1)(photon.random());
+    const std::int64_t fileTime = (FILE_TIME_EPOCH + RUN_EPOCH + seconds) * FILE_TIME_TICKS + ticks;
+    return RANDOM_ROOM_PREFIX + std::to_string(fileTime);
+}
+
+void Matchmaking::connectToOrCreateRoom() {
+    PhotonManager& photon = mPhoton;
+    net::RoomOptions options;
+    options.maxPlayers = mExpectedPlayerCount;
+    options.customRoomProperties = {{TABLE_SIZE_PROPERTY, mExpectedPlayerCount}};
+    options.propertiesListedInLobby = {TABLE_SIZE_PROPERTY};
+    options.cleanupCacheOnLeave = true;
+    options.isOpen = true;
+    options.isVisible = true;
+    photon.mNumOfActivePlayers = 0;
+    mMadeCode = false;
+    photon.roomClient().createRoom(randomRoomName(), options);
+}
+
+void Matchmaking::createPrivateRoom() {
+    PhotonManager& photon = mPhoton;
+    photon.mRoomCode =
+        std::to_string(std::uniform_int_distribution<int>(FIRST_CODE, LAST_CODE)(photon.random()));
+    mMadeCode = true;
+    net::RoomOptions options;
+    options.maxPlayers = photon.table().mTotalPlayers;
+    photon.log().debug("createPrivateRoom: {}", photon.mRoomCode);
+    photon.roomClient().createRoom(photon.mRoomCode, options);
+    // Every new private table shows its code, also when the link was there from an earlier table.
+    photon.table().onlineLaunch.showPrivateRoomCode(photon.mRoomCode);
+}
+
+void Matchmaking::joinPrivateRoom(const std::string& code) {
+    mPhoton.mRoomCode = code;
+    mMadeCode = false;
+    mPhoton.roomClient().joinRoom(code);
+}
+
+void Matchmaking::createOrJoinPrivateRoom(const std::string& code) {
+    mPhoton.mRoomCode = code;
+    mMadeCode = false;
+    net::RoomOptions options;
+    options.maxPlayers = mPhoton.table().mTotalPlayers;
+    mPhoton.roomClient().joinOrCreateRoom(code, options);
+}
+
+// A code or a name that is in use already: a new one is drawn.
+void Matchmaking::onCreateRoomFailed(int code, const std::string& message) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("OnCreateRoomFailed: {} {}", code, message);
+    if (!photon.hasTable()) return;
+    if (photon.isPrivateTable() && mMadeCode) {
+        createPrivateRoom();
+    } else if (photon.isRandomTable()) {
+        connectToRandomRoom();
+    } else if (photon.isPrivateTable()) {
+        photon.table().onlineLaunch.onPrivateJoinRoomFailed(!photon.isMasterClient());
+    }
+}
+
+void Matchmaking::onJoinRoomFailed(int code, const std::string& message) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("OnJoinRoomFailed: {} {}", code, message);
+    if (photon.hasTable() && photon.isPrivateTable())
+        photon.table().onlineLaunch.onPrivateJoinRoomFailed(!photon.isMasterClient());
+}
+
+void Matchmaking::onJoinedRoom() {
+    PhotonManager& photon = mPhoton;
+    net::RoomClient& client = photon.roomClient();
+    photon.log().debug("OnJoinedRoom: {}, players: {}", client.roomName(), client.playerCount());
+    if (!photon.hasTable()) return;
+    mIsWaiting = true;
+    photon.hand.reset();
+    photon.mTimer = 0;
+    photon.game().roomName = client.roomName();
+    if (client.isMasterClient()) {
+        TIME_OUT = photon.isRandomTable() ? RANDOM_TIME_OUT : PRIVATE_TIME_OUT;
+        startWaitTimer();
+    }
+    photon.InitPhotonChat();
+}
+
+void Matchmaking::startWaitTimer() {
+    mWaitTicks.end();
+    waitTick();
+}
+
+void Matchmaking::waitTick() {
+    PhotonManager& photon = mPhoton;
+    if (!mIsWaiting || !photon.isRandomTable() || photon.mNumOfActivePlayers >= PhotonManager::MIN_PLAYERS)
+        return;
+    ++photon.mTimer;
+    if (photon.mTimer >= TIME_OUT) {
+        photon.mTimer = 0;
+        photon.mIsTimeout = true;
+        if (photon.isMasterClient())
+            photon.call("onPlayersFound", net::RpcTarget::All, nlohmann::json::array());
+        return;
+    }
+    photon.after(WAIT_TICK, [this, scope = mWaitTicks.scope()] {
+        if (scope.isOpen()) waitTick();
+    });
+}
+
+void Matchmaking::onPlayerEnteredRoom(const net::RoomPlayer& player) {
+    PhotonManager& photon = mPhoton;
+    net::RoomClient& client = photon.roomClient();
+    photon.log().debug("OnPlayerEnteredRoom: {}, players: {}", player.actorNumber, client.playerCount());
+    if (!photon.hasTable() || !mIsWaiting) return;
+    if (photon.isPrivateTable()) TIME_OUT = PRIVATE_JOINED_TIME_OUT;
+    if (client.isMasterClient() && client.playerCount() == photon.table().mTotalPlayers) {
+        photon.mTimer = 0;
+        client.setRoomOpen(false);
+        client.setRoomVisible(false);
+        photon.call("onPlayersFound", net::RpcTarget::All, nlohmann::json::array());
+    }
+}
+
+void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
+    const int players = client.playerCount();
+    photon.log().debug("onPlayersFound: {}", players);
+    // The room's players are seated once; a second call (the time-out crossing a full room) changes nothing.
+    if (!mIsWaiting) return;
+    if (players < PhotonManager::MIN_PLAYERS) {
+        mIsWaiting = false;
+        if (photon.isRandomTable()) {
+            fallBackToComputers();
+        } else if (photon.isPrivateTable()) {
+            table.onlineLaunch.onPrivateJoinRoomFailed(false);
+            disconnect("", false);
+        }
+        return;
+    }
+    if (photon.isRandomTable()) {
+        photon.mTimer = 0;
+        client.setKeepAliveInBackground(SEATED_KEEP_ALIVE);
+    } else if (photon.isPrivateTable()) {
+        if (!client.isMasterClient()) {
+            mIsWaiting = false;
+            table.mTotalPlayers = players;
+            photon.mNumOfActivePlayers = players;
+            table.onlineLaunch.updateJoinedPlayers(client.playerList());
+            return;
+        }
+        if (players != table.mTotalPlayers) {
+            client.setKeepAliveInBackground(NO_LIMIT);
+            return;
+        }
+        photon.mTimer = 0;
+        client.setKeepAliveInBackground(NO_LIMIT);
+        table.onlineLaunch.closeShareDialog();
+    } else {
+        return;
+    }
+    mIsWaiting = false;
+    photon.mNumOfActivePlayers = players;
+    table.onlineLaunch.updateJoinedPlayers(client.playerList());
+    if (client.isMasterClient()) {
+        photon.hand.sendCardIndices(table.getShuffledCardIndices());
+        client.setRoomOpen(false);
+        client.setRoomVisible(false);
+    }
+}
+
+void Matchmaking::fallBackToComputers() {
+    mIsWaiting = false;
+    mPhoton.table().onlineLaunch.startFakeMultiPlayerGame();
+    disconnect("", false);
+}
+
+void Matchmaking::onFailedToConnect(net::DisconnectCause cause) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("OnFailedToConnect: {}", net::nameOf(cause));
+    if (!photon.hasTable()) return;
+    mErrorShown = true;
+    photon.table().leaving.onConnectionFailed(std::string(net::nameOf(cause)));
+}
+
+void Matchmaking::onConnectionFail(net::DisconnectCause cause) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("OnConnectionFail: {}", net::nameOf(cause));
+    if (!photon.hasTable() || photon.mIsTimeout || mErrorShown) return;
+    mErrorShown = true;
+    photon.table().leaving.onConnectionFailed(std::string(net::nameOf(cause)));
+}
+
+void Matchmaking::onDisconnected(net::DisconnectCause cause) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("OnDisconnected: {}", net::nameOf(cause));
+    mIsWaiting = false;
+    mWaitTicks.end();
+    // One dialog for one loss: a failure reported already is not reported again.
+    if (!photon.hasTable() || mErrorShown) return;
+    if (mIsNewGame) {
+        if (photon.mIsTimeout || photon.mTimer >= TIME_OUT) report();
+    } else if (photon.isRandomTable() || photon.isPrivateTable()) {
+        if (mReasonToDisconnect.empty()) report();
+    }
+}
+
+void Matchmaking::report() {
+    mErrorShown = true;
+    mPhoton.table().leaving.onDisconnectedFromServer(mPhoton.roomClient().playerCount());
+}
+
+} // namespace rummy

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/lifetime.h"
+#include "net/room_client.h"
+
+#include <string>
+
+namespace rummy {
+
+class PhotonManager;
+
+/// The link to the rooms, the lobby, the random and private rooms, the wait for players and the hand-over of
+/// the room's players to the table's seats.
+class Matchmaking {
+public:
+    static constexpr const char* GAME_VERSION = "v6.0";
+    static constexpr const char* TEST_GAME_VERSION = "v7.0";
+    static constexpr const char* TABLE_SIZE_PROPERTY = "RUMMY";
+    static constexpr const char* RANDOM_ROOM_PREFIX = "VZRoom";
+    static constexpr int RANDOM_TIME_OUT = 20;
+    static constexpr int PRIVATE_TIME_OUT = 2000;
+    static constexpr int PRIVATE_JOINED_TIME_OUT = 90;
+    static constexpr double SEATED_KEEP_ALIVE = 30;
+    static constexpr double NO_LIMIT = -1;
+
+    explicit Matchmaking(PhotonManager& photon) : mPhoton(photon) {}
+
+    void initPhoton(bool isTesting);
+    void leaveRoom();
+    void disconnect(const std::string& reason, bool isNewGame);
+
+    void onConnectedToMaster();
+    void onJoinedLobby();
+    void onJoinRandomFailed(int code, const std::string& message);
+    void onCreateRoomFailed(int code, const std::string& message);
+    void onJoinRoomFailed(int code, const std::string& message);
+    void onJoinedRoom();
+    void onPlayerEnteredRoom(const net::RoomPlayer& player);
+    void onFailedToConnect(net::DisconnectCause cause);
+    void onConnectionFail(net::DisconnectCause cause);
+    void onDisconnected(net::DisconnectCause cause);
+
+    /// The master's call that ends the wait: seat the room's players, or fall back.
+    void onPlayersFound(const net::RoomPlayer& sender);
+    /// Computer players in the seats of a room that will not fill; the room is left.
+    void fallBackToComputers();
+
+    /// The master ticks the wait at a random table; a new master takes the ticks over.
+    void startWaitTimer();
+    /// In a room whose players are not seated yet.
+    bool isWaiting() const { return mIsWaiting; }
+
+    int TIME_OUT = RANDOM_TIME_OUT;
+    int mExpectedPlayerCount = 0;
+    bool mIsNewGame = false;
+    bool mErrorShown = false;
+    std::string mReasonToDisconnect;
+
+private:
+    void roomStep();
+    void connectToRandomRoom();
+    void connectToOrCreateRoom();
+    void createPrivateRoom();
+    void joinPrivateRoom(const std::string& code);
+    void createOrJoinPrivateRoom(const std::string& code);
+    void waitTick();
+    void report();
+    std::string randomRoomName();
+
+    PhotonManager& mPhoton;
+    Lifetime mWaitTicks;
+    bool mWantsRoom = false; ///< `initPhoton` asked for a room; the next lobby leads to one.
+    bool mIsWaiting = false; ///< In a room, not seated yet.
+    bool mMadeCode = false;  ///< The private room being made has a code drawn here.
+};
+
+} // namespace rummy

@@ -1,0 +1,144 @@
+#include "online/rematch.h"
+
+#include "online/photon_manager.h"
+#include "online/wire_args.h"
+#include "table/game_manager.h"
+
+namespace rummy {
+
+namespace {
+
+using net::RpcTarget;
+using nlohmann::json;
+
+} // namespace
+
+void Rematch::clear() {
+    mNoOfResponsesReceived = 0;
+    mNoOfRematchAccepted = 0;
+    mAnswered.clear();
+}
+
+void Rematch::sendRematchRequest(int playerID) {
+    mPhoton.call("rematchRequest", RpcTarget::MasterClient, json::array({playerID}));
+}
+
+void Rematch::rematchRequest(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!photon.isMasterClient() || !playerID || *playerID != sender.actorNumber) {
+        photon.log().debug("rematchRequest from {}: not his own, ignored", sender.actorNumber);
+        return;
+    }
+    if (table.mRematchRequested) return;
+    table.mRematchRequested = true;
+    table.showProgress("Waiting for other players to join...");
+    photon.call("broadcastRematchRequest", RpcTarget::All, json::array({*playerID}));
+}
+
+void Rematch::broadcastRematchRequest(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    if (!playerID || !photon.inRoom(*playerID)) {
+        photon.log().debug("broadcastRematchRequest from {}: no player, ignored", sender.actorNumber);
+        return;
+    }
+    mAnswered = {*playerID};
+    mNoOfResponsesReceived = 1;
+    mNoOfRematchAccepted = 1;
+    photon.table().mNoOfRematchAccepted = mNoOfRematchAccepted;
+    photon.table().nextHand.showRematchRequest(*playerID);
+}
+
+void Rematch::sendRematchResponse(bool response, int /*playerID*/) {
+    mPhoton.call("rematchResponse", RpcTarget::All, json::array({mPhoton.localActor(), response}));
+}
+
+void Rematch::rematchResponse(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    const std::optional<int> playerID = wire::intAt(args, 0);
+    const std::optional<bool> response = wire::boolAt(args, 1);
+    if (!playerID || !response || *playerID != sender.actorNumber) {
+        photon.log().debug("rematchResponse from {}: not his own, ignored", sender.actorNumber);
+        return;
+    }
+    // Each player answers once; the requester's yes was counted with the request.
+    if (!mAnswered.insert(*playerID).second) return;
+    ++mNoOfResponsesReceived;
+    if (*response) ++mNoOfRematchAccepted;
+    photon.table().mNoOfRematchAccepted = mNoOfRematchAccepted;
+    const int players = photon.roomClient().playerCount();
+    photon.log().debug("rematchResponse: {} answers, {} accepted, {} players", mNoOfResponsesReceived,
+                       mNoOfRematchAccepted, players);
+    if (mNoOfResponsesReceived < photon.getAckReqdCount()) return;
+    if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted >= players && photon.isMasterClient()) {
+        startRematchLater();
+        return;
+    }
+    if (mNoOfRematchAccepted == 1 && *playerID != photon.localActor())
+        photon.table().nextHand.allDeclinedRematch();
+}
+
+void Rematch::startRematchNow() {
+    PhotonManager& photon = mPhoton;
+    const int players = photon.roomClient().playerCount();
+    if (mNoOfResponsesReceived == 0 || mNoOfResponsesReceived < photon.getAckReqdCount()) return;
+    if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted >= players && photon.isMasterClient()) {
+        startRematchLater();
+        return;
+    }
+    if (mNoOfRematchAccepted == 1) photon.table().nextHand.allDeclinedRematch();
+}
+
+void Rematch::startRematchLater() {
+    mNoOfResponsesReceived = 0;
+    mPhoton.after(START_DELAY, [this] { mPhoton.table().nextHand.startRematch(); });
+}
+
+void Rematch::updateJoinedPlayers() {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
+    const std::vector<net::RoomPlayer> players = client.playerList();
+    photon.mNumOfActivePlayers = static_cast<int>(players.size());
+    table.nextHand.hideResultScreen();
+    table.onlineLaunch.updateJoinedPlayers(players);
+    json actors = json::array();
+    for (const net::RoomPlayer& player : players) actors.push_back(player.actorNumber);
+    photon.call("updateAllPlayers", RpcTarget::Others, std::move(actors));
+    photon.mTimer = 0;
+    photon.mNumOfPlayersDeclared = 0;
+    clear();
+    client.setKeepAliveInBackground(Matchmaking::SEATED_KEEP_ALIVE);
+    if (!client.isMasterClient()) return;
+    photon.hand.sendCardIndices(table.getShuffledCardIndices());
+    client.setRoomOpen(false);
+    client.setRoomVisible(false);
+}
+
+void Rematch::updateAllPlayers(const net::RoomPlayer& sender, const json& args) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (!wire::intAt(args, i)) {
+            photon.log().debug("updateAllPlayers from {}: unsound arguments, ignored", sender.actorNumber);
+            return;
+        }
+    const int received = static_cast<int>(args.size());
+    photon.mNumOfActivePlayers = received;
+    photon.launch().mStartingLineup = received;
+    table.resetUIForNextGame();
+    table.nextHand.prepareRematch();
+    photon.mNumOfPlayersDeclared = 0;
+    photon.mTimer = 0;
+    clear();
+    client.setKeepAliveInBackground(Matchmaking::SEATED_KEEP_ALIVE);
+    const std::vector<net::RoomPlayer> players = client.playerList();
+    photon.mNumOfActivePlayers = static_cast<int>(players.size());
+    table.hidePlayers();
+    table.onlineLaunch.updateJoinedPlayers(players);
+}
+
+} // namespace rummy
