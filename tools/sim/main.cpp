@@ -10,15 +10,18 @@ int main(int argc, char** argv) {
     rummy::sim::Options options;
     std::string table = "offline";
     std::string screens;
-    cli.add_option("--table", table, "The kind of table")->check(CLI::IsMember({"offline", "random", "private"}));
-    CLI::Option* seats = cli.add_option("--seats", options.seats, "Seats at the table (a private table: the humans)")
-                             ->check(CLI::Range(2, 4));
+    cli.add_option("--table", table, "The kind of table")
+        ->check(CLI::IsMember({"offline", "random", "private"}));
+    CLI::Option* seats =
+        cli.add_option("--seats", options.seats, "Seats at the table (a private table: the humans)")
+            ->check(CLI::Range(2, 4));
     cli.add_option("--humans", options.humans, "Games at an online table")->check(CLI::Range(1, 4));
     cli.add_option("--hands", options.hands, "Hands to play")->check(CLI::PositiveNumber);
     cli.add_option("--seed", options.seed, "Seeds the game and the player");
-    cli.add_flag("--faults", options.faults,
-                 "Also time out, show wrongly, tap at random, pause and quit; online, slow, stalled and cut links "
-                 "and a server restart too");
+    cli.add_flag(
+        "--faults", options.faults,
+        "Also time out, show wrongly, tap at random, pause and quit; online, slow, stalled and cut links "
+        "and a server restart too");
     cli.add_option("--frame", options.frame, "Online: seconds of each frame")->check(CLI::Range(0.005, 0.1));
     cli.add_option("--screens", screens, "Saves a picture of each screen passed into this folder");
     CLI11_PARSE(cli, argc, argv);

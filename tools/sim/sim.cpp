@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace rummy::sim {
 
@@ -373,6 +374,7 @@ public:
 private:
     struct Seat {
         SimNetwork::Connector* connector = nullptr;
+        std::unique_ptr<net::Connector> ownConnector; ///< A link of the caller's, in place of the network.
         std::unique_ptr<Simulation> game;
         std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
         double wakeAt = 0;
@@ -384,7 +386,9 @@ private:
     bool chance(double probability) {
         return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
     }
-    double uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(mRandom); }
+    double uniform(double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(mRandom);
+    }
     void fault(const std::string& kind) { ++mReport.faults[kind]; }
     void violation(const std::string& what) {
         ++mReport.violations;
@@ -404,6 +408,7 @@ private:
     int mBudget = 1;
     double mAllAtTitleSince = -1;
     double mLastHandAt = 0;
+    double mDoneAt = -1;
     std::map<std::string, std::pair<int, HandRecord>> mHands; ///< The first record of each hand, by its key.
 
     // The network's faults of this session, per second.
@@ -446,7 +451,8 @@ void Simulation::wait(float seconds) {
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
     if (mRun != nullptr)
-        mReport.messages.push_back(fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
+        mReport.messages.push_back(
+            fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
     else
         mReport.messages.push_back(fmt::format("hand {}, {:.2f} s: {}", mReport.hands + 1, mClock, what));
     if (mReport.violations >= mOptions.maxViolations) mShouldStop = true;
@@ -461,6 +467,7 @@ void Simulation::check() {
         // Until the new hand's deal begins, the seats are those of the hand before.
         if (!table->mGameBegun || table->animated) return;
         mHand.isSeen = true;
+        mHasAnswered = false;
         mHand.startCoins = mGame.app().profile.totalCoins();
         mHand.startChips = table->mPlayers.front().mChips;
         mHand.lastProgress = mClock;
@@ -690,7 +697,6 @@ void Simulation::newHand() {
     if (chance(mRates.quitPerHand)) mHand.quitAt = mClock + uniform(2, 90);
     if (mRun != nullptr) {
         mHand.isSameInstant = chance(0.5);
-        mHasAnswered = false;
         mRecord = HandRecord{};
     }
 }
@@ -802,6 +808,10 @@ void Simulation::decide() {
     if (mRun != nullptr && mustLeave) {
         mustLeave = false;
         leaveTable();
+        return;
+    }
+    if (mRun != nullptr && table != mHand.table) {
+        newHand();
         return;
     }
     if (table == nullptr || table != mHand.table) {
@@ -1228,7 +1238,8 @@ std::optional<std::string> Simulation::shownRoomCode() {
 }
 
 bool Simulation::typeRoomCode(const std::string& code) {
-    if (!tapWhenShown("IntroScene/joinTableChoice") || !tapWhenShown("IntroScene/roomCodeField")) return false;
+    if (!tapWhenShown("IntroScene/joinTableChoice") || !tapWhenShown("IntroScene/roomCodeField"))
+        return false;
     mGame.engine().input.typeText(code);
     frame();
     return tapWhenShown("IntroScene/joinButton");
@@ -1359,10 +1370,12 @@ void Simulation::leaveTable() {
 void Simulation::checkOnline() {
     check();
     GameManager* table = this->table();
-    if (table == nullptr || table != mHand.table || !mHand.isSeen || !table->isNetworkPlay()) return;
+    if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
     HandRecord& record = mRecord;
     if (record.key.empty()) {
-        const std::string room = OnlineRun::roomOf(*this);
+        // A hand against computer seats only is this game's own.
+        std::string room = OnlineRun::roomOf(*this);
+        if (room.empty()) room = fmt::format("alone{}", mIndex);
         record.key = fmt::format("{}/{}/{}", session, room, ++mHandsInRoom[room]);
         record.deck = table->mCardsDeck.cardTexts();
     }
@@ -1387,7 +1400,7 @@ void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
     mLastHandAt = mNow;
     const auto [found, isFirst] = mHands.try_emplace(record.key, game.index(), record);
     if (isFirst) {
-        ++mReport.hands;
+        if (mDoneAt < 0) ++mReport.hands;
         return;
     }
     const auto& [other, first] = found->second;
@@ -1427,8 +1440,8 @@ void OnlineRun::startSession() {
 OnlineRun::Seat& OnlineRun::target() {
     if (chance(0.5))
         for (const std::unique_ptr<Seat>& seat : mSeats)
-            if (GameManager* table = seat->game->table(); table != nullptr && table->isNetworkPlay() &&
-                                                          table->mPhotonMgr->isMasterClient())
+            if (GameManager* table = seat->game->table();
+                table != nullptr && table->isNetworkPlay() && table->mPhotonMgr->isMasterClient())
                 return *seat;
     return *mSeats.at(std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(mRandom));
 }
@@ -1463,7 +1476,9 @@ Report OnlineRun::play() {
     for (int index = 0; index < mOptions.humans; ++index) {
         auto seat = std::make_unique<Seat>();
         seat->connector = &mNetwork.connector();
-        seat->game = std::make_unique<Simulation>(mOptions, *this, index, *seat->connector);
+        if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
+        net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
         Simulation* game = seat->game.get();
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
@@ -1477,9 +1492,12 @@ Report OnlineRun::play() {
     while (!mIsOver) {
         mNow += frame;
         mNetwork.advanceTo(mNow);
-        for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->game().engine().step(static_cast<float>(frame));
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            seat->game->game().engine().step(static_cast<float>(frame));
         for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
-        if (mOptions.faults) strikeNetwork();
+        if (mOptions.faults && !mOptions.connector) strikeNetwork();
+        // A real server answers on its own threads, which the next frame should give a chance.
+        if (mOptions.connector) std::this_thread::yield();
 
         // A session ends when every game is back at the title; a game that waits for ever for the others
         // (friends who do not come, a rematch not answered) leaves when they are all gone.
@@ -1504,7 +1522,9 @@ Report OnlineRun::play() {
         for (const std::unique_ptr<Seat>& seat : mSeats)
             if (mNow >= seat->wakeAt) seat->fiber->resume();
 
-        if (mReport.hands >= mOptions.hands || violations() >= mOptions.maxViolations) mIsOver = true;
+        // The last hand's other games come to its results a little later.
+        if (mReport.hands >= mOptions.hands && mDoneAt < 0) mDoneAt = mNow;
+        if ((mDoneAt >= 0 && mNow - mDoneAt > 10) || violations() >= mOptions.maxViolations) mIsOver = true;
         if (mNow - mLastHandAt > 20 * STUCK_SECONDS) {
             ++mReport.stuck;
             violation("stuck: no table ended a hand for 3000 s");

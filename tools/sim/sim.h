@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace rummy {
 class App;
+}
+
+namespace rummy::net {
+class Connector;
 }
 
 namespace rummy::sim {
@@ -25,8 +30,12 @@ struct Options {
     int humans = 1; ///< Games at an online table.
     int hands = 10; ///< Online: hands that the table ends, counted once however many games saw them.
     std::uint32_t seed = 1;
-    bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too; online, network faults.
+    bool faults =
+        false; ///< Time-outs, wrong shows, stray taps, pauses and quits too; online, network faults.
     float frame = 0.05f; ///< Online: the seconds of one frame of every game.
+    /// Online: the links of game i to a server of the caller's. Empty: a simulated network to a loopback
+    /// server in this process, on the run's clock.
+    std::function<std::unique_ptr<net::Connector>(int game)> connector;
     std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
     int maxViolations = 20;                       ///< The run stops after this many.
 

@@ -222,7 +222,8 @@ bool SimNetwork::isServerUp() const {
 std::size_t SimNetwork::inFlight() const {
     std::size_t count = 0;
     for (const std::unique_ptr<Connector>& connector : mConnectors)
-        for (const std::shared_ptr<SimLink>& link : connector->mLinks) count += link->out.size() + link->in.size();
+        for (const std::shared_ptr<SimLink>& link : connector->mLinks)
+            count += link->out.size() + link->in.size();
     return count;
 }
 
