@@ -64,6 +64,7 @@ public:
     virtual void onJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void onJoinedRoom() {}
+    /// The room was left on request; the client is back in the lobby, without a new `onJoinedLobby`.
     virtual void onLeftRoom() {}
     virtual void onPlayerEnteredRoom(const RoomPlayer& /*player*/) {}
     /// With the player's last properties. When the master left, the new master was reported before this.
@@ -152,6 +153,10 @@ public:
     bool call(const std::string& method, RpcTarget target, const nlohmann::json& args);
 
 private:
+    void onAnswer(int asked, bool isOk, int code, const std::string& why, std::optional<double> sentAt,
+                  double now);
+    void onEvent(const std::string& name, const nlohmann::json& body);
+
     struct Impl;
     std::unique_ptr<Impl> mImpl;
     RoomListener* mListener = nullptr;

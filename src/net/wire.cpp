@@ -14,6 +14,16 @@ std::string_view nameOf(ErrorCode code) {
     case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
     case ErrorCode::RequestTimedOut: return "RequestTimedOut";
     case ErrorCode::MalformedAnswer: return "MalformedAnswer";
+    case ErrorCode::NotAdmitted: return "NotAdmitted";
+    case ErrorCode::RoomNotFound: return "RoomNotFound";
+    case ErrorCode::RoomFull: return "RoomFull";
+    case ErrorCode::RoomClosed: return "RoomClosed";
+    case ErrorCode::RoomExists: return "RoomExists";
+    case ErrorCode::NoMatchingRoom: return "NoMatchingRoom";
+    case ErrorCode::TooManyRooms: return "TooManyRooms";
+    case ErrorCode::NotInRoom: return "NotInRoom";
+    case ErrorCode::AlreadyInRoom: return "AlreadyInRoom";
+    case ErrorCode::NotMaster: return "NotMaster";
     }
     return "Unknown";
 }

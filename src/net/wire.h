@@ -23,7 +23,31 @@ inline constexpr std::string_view UpdateDisplayName = "UpdateDisplayName";
 inline constexpr std::string_view WriteEvent = "WriteEvent";
 inline constexpr std::string_view AddCurrency = "AddCurrency";
 inline constexpr std::string_view SubtractCurrency = "SubtractCurrency";
+
+// The rooms. `RoomConnect` carries the ticket; the others are taken only on a connection that it admitted.
+inline constexpr std::string_view RoomConnect = "RoomConnect";
+inline constexpr std::string_view RoomPing = "RoomPing";
+inline constexpr std::string_view RoomPause = "RoomPause";
+inline constexpr std::string_view RoomJoinRandom = "RoomJoinRandom";
+inline constexpr std::string_view RoomCreate = "RoomCreate";
+inline constexpr std::string_view RoomJoin = "RoomJoin";
+inline constexpr std::string_view RoomJoinOrCreate = "RoomJoinOrCreate";
+inline constexpr std::string_view RoomLeave = "RoomLeave";
+inline constexpr std::string_view RoomSetFlags = "RoomSetFlags";
+inline constexpr std::string_view RoomSetMaster = "RoomSetMaster";
+inline constexpr std::string_view RoomSetProperties = "RoomSetProperties";
+inline constexpr std::string_view RoomCall = "RoomCall";
 } // namespace ops
+
+/// What the rooms send unasked, as the "event" of a message without an id.
+namespace events {
+inline constexpr std::string_view Joined = "Joined";
+inline constexpr std::string_view PlayerEntered = "PlayerEntered";
+inline constexpr std::string_view PlayerLeft = "PlayerLeft";
+inline constexpr std::string_view MasterSwitched = "MasterSwitched";
+inline constexpr std::string_view PlayerProperties = "PlayerProperties";
+inline constexpr std::string_view Call = "Call";
+} // namespace events
 
 /// The codes of a refused request. The first six keep the meanings that the game's login handling knows.
 enum class ErrorCode : int {
@@ -37,6 +61,17 @@ enum class ErrorCode : int {
     ServiceUnavailable = 1123,        ///< The server is shutting down, or the game cannot reach it.
     RequestTimedOut = 1124,           ///< Given by the game itself: no answer within the time allowed.
     MalformedAnswer = 1125,           ///< Given by the game itself: the answer could not be read.
+    // The rooms'.
+    NotAdmitted = 1300,    ///< A room request before `RoomConnect` admitted the connection.
+    RoomNotFound = 1301,   ///< No room of that name for this game version.
+    RoomFull = 1302,       ///< The room has as many players as it takes.
+    RoomClosed = 1303,     ///< The room takes no more players.
+    RoomExists = 1304,     ///< A room of that name is there already.
+    NoMatchingRoom = 1305, ///< No open, visible room with a free place matches a random join.
+    TooManyRooms = 1306,   ///< The server has as many rooms as it keeps.
+    NotInRoom = 1307,      ///< The request needs a room, and the player is in none.
+    AlreadyInRoom = 1308,  ///< The request needs the player out of rooms.
+    NotMaster = 1309,      ///< Only the room's master client may ask this.
 };
 
 std::string_view nameOf(ErrorCode code);

@@ -47,8 +47,8 @@ std::optional<ConnectionId> Core::connect(const std::string& address, double now
     }
     ++ofAddress;
     const ConnectionId id = ++mLastConnection;
-    mConnections.emplace(id,
-                         ConnectionState{address, {net::limits::REQUEST_BURST, now}, 0, now, std::nullopt});
+    mConnections.emplace(
+        id, ConnectionState{address, {net::limits::REQUEST_BURST, now}, 0, now, std::nullopt, std::nullopt});
     return id;
 }
 
@@ -96,7 +96,8 @@ void Core::tick(double now) {
     {
         const std::scoped_lock lock(mMutex);
         for (const auto& [id, state] : mConnections) {
-            if (now - state.lastRequest > mConfig.idleSeconds) idle.push_back(id);
+            const double limit = state.idleLimit.value_or(mConfig.idleSeconds);
+            if (limit >= 0 && now - state.lastRequest > limit) idle.push_back(id);
         }
     }
     for (const ConnectionId id : idle) close(id, CloseCode::Normal, "idle for too long");
@@ -104,6 +105,12 @@ void Core::tick(double now) {
         mLastExpiry = now;
         mSessions.expire(now);
     }
+}
+
+void Core::setIdleLimit(ConnectionId connection, double seconds) {
+    const std::scoped_lock lock(mMutex);
+    const auto found = mConnections.find(connection);
+    if (found != mConnections.end()) found->second.idleLimit = seconds;
 }
 
 std::size_t Core::connectionCount() const {

@@ -68,6 +68,9 @@ public:
     void push(ConnectionId connection, std::string message);
     /// Closes the connections that were idle for too long, and forgets stale tickets.
     void tick(double now);
+    /// From now on the connection is idle after `seconds` without a message, rather than after the
+    /// configuration's time; a negative value: never.
+    void setIdleLimit(ConnectionId connection, double seconds);
 
     std::size_t connectionCount() const;
     /// Who last logged in on the connection, for the services that follow connections.
@@ -102,6 +105,7 @@ private:
         int refusalsInARow = 0;
         double lastRequest = 0;
         std::optional<Session> player;
+        std::optional<double> idleLimit;
     };
     struct Delivery {
         ConnectionId connection = 0;

@@ -111,9 +111,10 @@ public:
                                       websocket::stream<beast::tcp_stream>>;
 
     SocketLink(Listener::State& listener, tcp::socket socket) requires(!IS_TLS)
-        : mListener(listener), mStream(std::move(socket)) {}
+        : mListener(listener), mStream(std::move(socket)), mDrainTimer(mStream.get_executor()) {}
     SocketLink(Listener::State& listener, tcp::socket socket) requires(IS_TLS)
-        : mListener(listener), mStream(std::move(socket), *listener.tls) {}
+        : mListener(listener), mStream(std::move(socket), *listener.tls),
+          mDrainTimer(mStream.get_executor()) {}
 
     void start() {
         asio::dispatch(mStream.get_executor(), [self = shared()] { self->handshake(); });
@@ -211,16 +212,41 @@ private:
     void queue(std::string message) {
         if (mClosing || mEnded) return;
         mUnsentBytes += message.size();
-        mOutgoing.push_back(std::move(message));
-        if (mUnsentBytes > mListener.options.maxUnsentBytes) {
-            // A reader too slow to keep: it gets nothing more, and the others are not held up by it.
-            mListener.core.disconnect(mId);
-            mOutgoing.erase(mOutgoing.begin() + (mIsWriting ? 1 : 0),
-                            mOutgoing.end()); // not the one being written
-            mClosing = {CloseCode::PolicyViolation, "too slow"};
-            return cut();
+        if (mOutgoing.empty()) {
+            mUndrainedSince = std::chrono::steady_clock::now();
+            watchDrain();
         }
+        mOutgoing.push_back(std::move(message));
+        if (mUnsentBytes > mListener.options.maxUnsentBytes) return dropSlowReader();
         if (!mIsWriting) write();
+    }
+
+    /// A reader too slow to keep: it gets nothing more, and the others are not held up by it.
+    void dropSlowReader() {
+        if (!mClosing) {
+            mListener.core.disconnect(mId);
+            mClosing = {CloseCode::PolicyViolation, "too slow"};
+        }
+        mOutgoing.erase(mOutgoing.begin() + (mIsWriting ? 1 : 0),
+                        mOutgoing.end()); // not the one being written
+        cut();
+    }
+
+    /// Drops the connection once what it is sent has waited too long, unless it is all sent by then.
+    void watchDrain() {
+        if (mIsWatchingDrain) return;
+        mIsWatchingDrain = true;
+        const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(mListener.options.maxUndrainedSeconds));
+        mDrainTimer.expires_at(mUndrainedSince + limit);
+        mDrainTimer.async_wait([self = shared(), limit](beast::error_code error) {
+            self->mIsWatchingDrain = false;
+            if (error || self->mEnded || self->mOutgoing.empty()) return;
+            // What waits now may have come after the queue was last empty.
+            if (std::chrono::steady_clock::now() - self->mUndrainedSince >= limit)
+                return self->dropSlowReader();
+            self->watchDrain();
+        });
     }
 
     void write() {
@@ -252,6 +278,7 @@ private:
     void end() {
         if (mEnded) return;
         mEnded = true;
+        mDrainTimer.cancel();
         if (mId != 0) mListener.core.disconnect(mId);
         const std::scoped_lock lock(mListener.mutex);
         if (mId != 0) mListener.links.erase(mId);
@@ -271,6 +298,9 @@ private:
     ConnectionId mId = 0;
     std::deque<std::string> mOutgoing;
     std::size_t mUnsentBytes = 0;
+    asio::steady_timer mDrainTimer;
+    std::chrono::steady_clock::time_point mUndrainedSince;
+    bool mIsWatchingDrain = false;
     bool mIsWriting = false;
     std::optional<Closing> mClosing;
     bool mEnded = false;

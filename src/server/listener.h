@@ -19,11 +19,13 @@ struct ListenerOptions {
     int threads = 2;
     /// What a connection may have waiting to be sent before it counts as a reader too slow to keep.
     std::size_t maxUnsentBytes = limits::MAX_UNSENT_BYTES;
+    /// How long anything may wait to be sent to a connection before it counts as a reader that stopped.
+    double maxUndrainedSeconds = 15;
 };
 
 /// The WebSocket sockets in front of a core: it accepts connections, hands the core each text message with
 /// the time, and sends what the core gives back. A connection that handshakes too slowly, stops answering
-/// pings or does not read its answers is dropped without troubling the others.
+/// pings or does not read what it is sent is dropped without troubling the others.
 class Listener {
 public:
     /// Binds at once; a port that cannot be had or a certificate that cannot be used throws

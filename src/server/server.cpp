@@ -4,8 +4,9 @@ namespace rummy::server {
 
 Server::Server(const std::filesystem::path& database, Config config, LogSink log)
     : mConfig(std::move(config)), mStore(database), mAccounts(mConfig, mStore, mSessions),
-      mCore(mConfig, mStore, mSessions, std::move(log)) {
+      mCore(mConfig, mStore, mSessions, std::move(log)), mRooms(mCore) {
     mCore.addService(mAccounts);
+    mCore.addService(mRooms);
 }
 
 } // namespace rummy::server

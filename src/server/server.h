@@ -3,6 +3,7 @@
 #include "server/account_service.h"
 #include "server/config.h"
 #include "server/core.h"
+#include "server/room_service.h"
 #include "server/sessions.h"
 #include "server/store.h"
 
@@ -10,8 +11,9 @@
 
 namespace rummy::server {
 
-/// The whole server but its sockets and threads: the database, the tickets, the services and the core that
-/// routes to them. The listener and the database worker run it for real; a test's loopback drives it itself.
+/// The whole server but its sockets and threads: the database, the tickets, the services (the accounts and
+/// the rooms) and the core that routes to them. The listener and the database worker run it for real; a
+/// test's loopback drives it itself.
 class Server {
 public:
     /// Opens the database (throwing `SQLite::Exception` or `std::runtime_error` when it cannot) and builds
@@ -20,6 +22,7 @@ public:
 
     Core& core() { return mCore; }
     Sessions& sessions() { return mSessions; }
+    RoomService& rooms() { return mRooms; }
     const Config& config() const { return mConfig; }
 
 private:
@@ -28,6 +31,7 @@ private:
     Sessions mSessions;
     AccountService mAccounts;
     Core mCore;
+    RoomService mRooms;
 };
 
 } // namespace rummy::server
