@@ -15,6 +15,8 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <fstream>
+#include <cstdlib>
 #include <thread>
 
 namespace rummy::sim {
@@ -150,7 +152,11 @@ public:
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
           mGame(onlineGameOptions(options, index, connector)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
-          mAllCards(everyCard()) {}
+          mAllCards(everyCard()) {
+        // The coins of an achievement are no part of the hand's.
+        mGame.app().achievements.onAchievementComplete.subscribe(
+            mSubscriptions.scope(), [this](const Achievement& done) { mHand.rewards += done.completionReward; });
+    }
 
     Report play();
 
@@ -184,7 +190,7 @@ private:
         TestGame::Options game;
         game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
         game.skin = ONLINE_SKIN;
-        game.keepsLog = false;
+        game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
         game.backend = &connector;
         game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
         return game;
@@ -247,6 +253,7 @@ private:
     void signUp();
     void openOnlineTable();
     bool typeRoomCode(const std::string& code);
+    bool tapOnTitle(std::string_view path);
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
     bool answerRematch();
@@ -298,6 +305,7 @@ private:
         bool wasShowMode = false;
         bool hasReordered = false;
         bool isSameInstant = false;
+        int rewards = 0; ///< Coins of achievements completed during the hand.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
@@ -312,6 +320,7 @@ private:
     HandRecord mRecord;
     bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
     std::map<std::string, int> mHandsInRoom;
+    Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
     double mDialogSince = -1;
@@ -378,6 +387,7 @@ private:
         std::unique_ptr<Simulation> game;
         std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
         double wakeAt = 0;
+        double aloneSince = -1; ///< Since when the others have all gone, while this game waits for them.
     };
 
     void startSession();
@@ -526,7 +536,7 @@ void Simulation::checkCoins(const GameManager& table) {
         mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
     const bool isCredited = results != nullptr && results->isShowing() && table.mRoundWinner == local.mID;
     const int credited = isCredited ? table.mRoundWinnings : 0;
-    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins;
+    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins - mHand.rewards;
     const std::int64_t chips = local.mChips - mHand.startChips;
     if (coins != credited - charged || chips != credited - charged)
         violation(fmt::format("the coins moved by {} and the chips by {}, the hand charged {} and paid {}",
@@ -575,7 +585,8 @@ void Simulation::saveScreen() {
     }
     if (mGame.app().ui.dialogBox.showingDialog()) key += "-dialog";
     if (!mScreensSaved.insert(key).second) return;
-    mGame.savePng(*mOptions.screens / (key + ".png"));
+    const std::string name = mRun != nullptr ? fmt::format("game{}-{}", mIndex, key) : key;
+    mGame.savePng(*mOptions.screens / (name + ".png"));
 }
 
 // The finger.
@@ -1238,11 +1249,25 @@ std::optional<std::string> Simulation::shownRoomCode() {
 }
 
 bool Simulation::typeRoomCode(const std::string& code) {
-    if (!tapWhenShown("IntroScene/joinTableChoice") || !tapWhenShown("IntroScene/roomCodeField"))
-        return false;
+    if (!tapOnTitle("IntroScene/joinTableChoice") || !tapOnTitle("IntroScene/roomCodeField")) return false;
     mGame.engine().input.typeText(code);
     frame();
-    return tapWhenShown("IntroScene/joinButton");
+    return tapOnTitle("IntroScene/joinButton");
+}
+
+// The title may ask something in between (to rate the game): a player says no, or OK, and goes on.
+bool Simulation::tapOnTitle(std::string_view path) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (mGame.app().ui.dialogBox.showingDialog()) {
+            wait(0.5f);
+            Node* button = findShown(mGame.engine().stage.root(), "noButton");
+            if (button == nullptr) button = findShown(mGame.engine().stage.root(), "okButton");
+            if (button != nullptr) tap(*button);
+            wait(0.5f);
+        }
+        if (tapWhenShown(path)) return true;
+    }
+    return false;
 }
 
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
@@ -1256,12 +1281,12 @@ void Simulation::openOnlineTable() {
     const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
     bool isChosen = false;
     if (mOptions.table == TableKind::Random) {
-        isChosen = tapWhenShown("IntroScene/playOnline") && tapWhenShown(seats);
+        isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
     } else if (mRun->isCreator(*this)) {
-        isChosen = tapWhenShown("IntroScene/playWithFriends") && tapWhenShown("IntroScene/createButton") &&
-                   tapWhenShown(seats);
+        isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
+                   tapOnTitle(seats);
     } else {
-        isChosen = tapWhenShown("IntroScene/playWithFriends");
+        isChosen = tapOnTitle("IntroScene/playWithFriends");
         // The friend's code comes by word of mouth, once the creator's table shows it.
         for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
         if (!mRun->roomCode) {
@@ -1507,10 +1532,14 @@ Report OnlineRun::play() {
             if (!game.isAtTitle() || game.session < mSession) isAllAtTitle = false;
             if (!game.isInUnlimitedWait() || game.mustLeave) continue;
             bool isAlone = true;
-            for (const std::unique_ptr<Seat>& other : mSeats)
-                if (other != seat && !other->game->isAtTitle() && !other->game->isInUnlimitedWait())
-                    isAlone = false;
-            if (isAlone) game.mustLeave = true;
+            for (const std::unique_ptr<Seat>& other : mSeats) {
+                Simulation& them = *other->game;
+                const bool isGone = (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
+                if (other != seat && !isGone) isAlone = false;
+            }
+            if (!isAlone) seat->aloneSince = -1;
+            if (isAlone && seat->aloneSince < 0) seat->aloneSince = mNow;
+            if (isAlone && mNow - seat->aloneSince > 30) game.mustLeave = true;
         }
         if (isAllAtTitle && mAllAtTitleSince < 0) mAllAtTitleSince = mNow;
         if (!isAllAtTitle) mAllAtTitleSince = -1;
@@ -1531,6 +1560,11 @@ Report OnlineRun::play() {
             mIsOver = true;
         }
     }
+    if (const char* log = std::getenv("RUMMY_SIM_LOG"))
+        for (const std::unique_ptr<Seat>& seat : mSeats) {
+            std::ofstream out(fmt::format("{}.{}", log, seat->game->index()));
+            for (const std::string& line : seat->game->game().logLines()) out << line << '\n';
+        }
     // The fibers are unwound before the games go.
     for (const std::unique_ptr<Seat>& seat : mSeats) seat->fiber.reset();
     for (const std::unique_ptr<Seat>& seat : mSeats) {
