@@ -25,12 +25,19 @@ Steps ComputerSeats::playAiTurn(int playerID) {
     // The table may have moved on meanwhile: a show, a quit or the end of the hand.
     seat = table.playerById(playerID);
     if (seat == nullptr || !seat->mIsTurn || seat->mIsCardTaken || table.mShowMode) co_return;
-    if (useful && !table.mOpenPile.empty()) {
+    const bool fromPile = useful && !table.mOpenPile.empty();
+    if (fromPile)
         table.draws.addDiscardCardToPlayer(playerID);
-    } else {
+    else
         table.draws.addDeckCard(playerID);
+    // Online the master plays the seat: the room hears of the draw, and goes on once every client has it.
+    if (table.isNetworkPlay()) {
+        if (fromPile)
+            table.mPhotonMgr->discardCardTaken(playerID);
+        else
+            table.mPhotonMgr->onDeckCardTaken(playerID);
+        co_return;
     }
-    if (table.isNetworkPlay()) co_return;
     co_await seconds(wait);
     discardAICard(playerID);
 }

@@ -87,7 +87,201 @@ void Declarations::onDeclare() {
     if (local.mDeclared || !table.mShowMode) return;
     endLocalHand();
     const bool correct = verifyShow();
-    handleLocalPlayerDeclaration(correct);
+    judgeLocalDeclaration(correct);
+}
+
+void Declarations::judgeLocalDeclaration(bool isShowCorrect) {
+    if (mTable.isNetworkPlay())
+        handleCurrentPlayerDeclaration(mTable.localPlayer(), isShowCorrect);
+    else
+        handleLocalPlayerDeclaration(isShowCorrect);
+}
+
+int Declarations::declaredSeats() const {
+    return static_cast<int>(std::count_if(mTable.mPlayers.begin(), mTable.mPlayers.end(),
+                                          [](const Player& seat) { return seat.mDeclared; }));
+}
+
+void Declarations::handleCurrentPlayerDeclaration(Player& seat, bool isShowCorrect) {
+    GameManager& table = mTable;
+    markDeclared(seat);
+    mNoOfPlayersDeclared = declaredSeats();
+    const bool isFirst = mNoOfPlayersDeclared == 1;
+    std::string hint;
+    if (isShowCorrect) {
+        if (isFirst) table.mRoundWinner = seat.mID;
+        hint = isFirst ? "Show Correct" : "Game draw, you lose nothing";
+        seat.mRoundPoints = 0;
+    } else {
+        const int points = isFirst ? MAX_LOSING_POINTS : getLosingPoints(seat, table.validator());
+        hint = "Oops! You lose $" + std::to_string(points);
+        seat.mRoundPoints = points;
+        seat.mChips -= points;
+        table.services().profile.SubtractCoins(points);
+        table.setChips();
+        if (isFirst) {
+            onFirstWrongShow(seat);
+            return;
+        }
+    }
+    hideTableMiddle();
+    table.start(showDeclareText(seat.mID, false));
+    table.startHint(hint, 2.5f);
+    table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
+    if (mNoOfPlayersDeclared != table.mLaunch.mStartingLineup) {
+        table.setTurnHint("Waiting for opponents to declare...");
+        if (isFirst) table.turns.startAllTimers();
+    }
+}
+
+// Whether the player of a first wrong show leaves the room or plays the hand out depends on who else is
+// left to finish it. Where the table of cases leads nowhere the player stays, so that the declaration is
+// reported and the hand can end.
+void Declarations::onFirstWrongShow(Player& seat) {
+    GameManager& table = mTable;
+    int computers = 0;
+    int dropped = 0;
+    for (const Player& player : table.mPlayers) {
+        computers += player.mIsAI ? 1 : 0;
+        dropped += player.mDropped ? 1 : 0;
+    }
+    const int active = table.mPhotonMgr->mNumOfActivePlayers;
+    const int lineup = table.mLaunch.mStartingLineup;
+    const bool isRandom = table.mLaunch.mGameMode == Constants::MULTIPLAYER;
+    bool leaves = false;
+    if (lineup < 2)
+        leaves = false;
+    else if (active > 2)
+        leaves = true;
+    else if (isRandom && lineup == 4)
+        leaves = computers >= 2 || (computers == 1 && dropped <= 1);
+    else if (isRandom && lineup == 3)
+        leaves = computers >= 2 || (computers == 1 && dropped == 0);
+    table.log().debug("first wrong show: computers {}, dropped {}, active {}, leaves {}", computers, dropped,
+                      active, leaves);
+    if (!leaves) {
+        handleWrongDeclaration(seat);
+        return;
+    }
+    table.leaving.showOpponentLeftDialog("WRONG SHOW", "You declared a wrong show, you lose $80");
+    table.mPhotonMgr->kickPlayerOutOfRoom(seat, "wrongshow");
+    table.after(1, [&table] {
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("wrongshow", false);
+    });
+}
+
+void Declarations::handleWrongDeclaration(Player& seat) {
+    GameManager& table = mTable;
+    hideTableMiddle();
+    table.start(showDeclareText(seat.mID, false));
+    table.startHint("Oops! Wrong show, you lose $80", 2.2f);
+    const Player* other = nullptr;
+    for (const Player& player : table.mPlayers)
+        if (!table.isLocal(player) && !player.mDropped && other == nullptr) other = &player;
+    const int otherId = other != nullptr ? other->mID : 0;
+    const int active = table.mPhotonMgr->mNumOfActivePlayers;
+    if (active >= 3) {
+        table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
+        return;
+    }
+    if (active == 2) {
+        table.mRoundWinner = otherId;
+        table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
+        return;
+    }
+    const int computers = static_cast<int>(std::count_if(table.mPlayers.begin(), table.mPlayers.end(),
+                                                         [](const Player& player) { return player.mIsAI; }));
+    float wait = 2.25f;
+    if (computers >= 2) {
+        startDeclareFakePlayerMelds(0);
+        wait = 1;
+    } else {
+        table.mRoundWinner = otherId;
+    }
+    table.after(wait, [&table, otherId] {
+        table.mRoundWinner = otherId;
+        table.results.emergencyDeclaration(otherId);
+    });
+}
+
+void Declarations::onPlayerDeclare(int playerID, const Melds& melds) {
+    GameManager& table = mTable;
+    const Player* seat = table.playerById(playerID);
+    if (seat == nullptr || seat->mDeclared || table.isLocal(*seat)) {
+        table.log().debug("onPlayerDeclare: {} cannot declare now; ignored", playerID);
+        return;
+    }
+    handleOthersDeclaration(playerID, melds);
+    table.startHint(table.playerById(playerID)->mName + " declared", 2.5f);
+}
+
+void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
+    GameManager& table = mTable;
+    Player& seat = *table.playerById(playerID);
+    seat.mPlayerMelds = melds;
+    const bool isValid = table.validator().isShow(seat.mPlayerMelds);
+    markDeclared(seat);
+    mNoOfPlayersDeclared = declaredSeats();
+    table.turns.stopTimer(playerID);
+    table.start(showDeclareText(playerID, false));
+    if (isValid) {
+        seat.mRoundPoints = 0;
+        if (mNoOfPlayersDeclared > 1) return;
+        table.turns.startAllTimers();
+        table.mRoundWinner = playerID;
+        Player& local = table.localPlayer();
+        if (local.mIsAI)
+            declarePlayerCards(local.mID);
+        else
+            setShowModeForPlayer();
+        return;
+    }
+    if (mNoOfPlayersDeclared > 1) {
+        seat.mRoundPoints = seat.mDropped ? MAX_LOSING_POINTS : getLosingPoints(seat, table.validator());
+        return;
+    }
+    // A first wrong show costs its player 80 whatever the hand holds.
+    seat.mRoundPoints = MAX_LOSING_POINTS;
+    if (table.mTotalPlayers == 2) {
+        table.mRoundWinner = table.localPlayer().mID;
+        table.start(table.results.declareWinner(table.localPlayer().mID, 2));
+        table.mPhotonMgr->announceAllDeclarations();
+    }
+}
+
+void Declarations::setPlayerMelds(int playerID, const Melds& melds) {
+    Player* seat = mTable.playerById(playerID);
+    if (seat == nullptr) return;
+    seat->mPlayerMelds.insert(seat->mPlayerMelds.end(), melds.begin(), melds.end());
+}
+
+void Declarations::declarePlayerCardsInPrivateTable(int playerId) {
+    GameManager& table = mTable;
+    Player* seat = table.playerById(playerId);
+    // Each seat declares once: a second declaration would reach the room twice.
+    if (seat == nullptr || seat->mDeclared) return;
+    seat->mPlayerMelds.clear();
+    seat->mPlayerMelds.emplace_back(seat->mCards);
+    seat->mDeclared = true;
+    table.start(showDeclareText(playerId, seat->mIsAI));
+    table.turns.stopTimer(playerId);
+    seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
+    if (table.isNetworkPlay()) onAutomaticDeclaration(*seat);
+}
+
+void Declarations::onAutomaticDeclaration(Player& seat) {
+    GameManager& table = mTable;
+    mNoOfPlayersDeclared = declaredSeats();
+    if (mNoOfPlayersDeclared <= 1) {
+        setShowModeForPlayer();
+        table.mRoundWinner = seat.mID;
+        seat.mRoundPoints = 0;
+    }
+    table.turns.startAllTimers();
+    table.turns.stopTimer(seat.mID);
+    // Every client declares a leaver's seat for itself; the room hears of it once, from the master.
+    if (table.isLocal(seat) || table.isMasterClient())
+        table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
 }
 
 // The local player is done with the hand: the rings stop, and the controls of a show go.
@@ -174,7 +368,7 @@ void Declarations::declareOnTimeOut() {
     for (const Meld& meld : local.getAllMelds(table.wild())) local.mPlayerMelds.push_back(meld);
     const Meld loose = getUnmeldedCards(local);
     if (!loose.mCards.empty()) local.mPlayerMelds.push_back(loose);
-    handleLocalPlayerDeclaration(table.validator().isShow(local.mPlayerMelds));
+    judgeLocalDeclaration(table.validator().isShow(local.mPlayerMelds));
 }
 
 void Declarations::declarePlayerCards(int playerId) {
@@ -189,9 +383,15 @@ void Declarations::declarePlayerCards(int playerId) {
             const Meld loose = getUnmeldedCards(*seat);
             if (!loose.mCards.empty()) seat->mPlayerMelds.push_back(loose);
         }
-        seat->mRoundPoints = getLosingPoints(*seat, table.validator());
+        // A player who dropped out has paid 80 already, whatever his hand holds.
+        seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
     }
     markDeclared(*seat);
+    if (table.isNetworkPlay()) {
+        table.start(showDeclareText(playerId, seat->mIsAI));
+        onAutomaticDeclaration(*seat);
+        return;
+    }
     table.turns.startAllTimers();
     ++mNoOfPlayersDeclared;
     const bool isFirst = mNoOfPlayersDeclared == 1;
@@ -228,7 +428,10 @@ Steps Declarations::declareFakePlayerMelds(float delay) {
         if (seat == nullptr || seat->mDeclared) continue;
         co_await seconds(0.3f);
         if (table.animated) co_return;
-        declarePlayerCards(id);
+        if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE)
+            declarePlayerCardsInPrivateTable(id);
+        else
+            declarePlayerCards(id);
     }
 }
 

@@ -18,6 +18,12 @@ public:
     void onDeclare();
     bool verifyShow();
     void handleLocalPlayerDeclaration(bool isShowCorrect);
+    /// The local declaration at a table with a room: the room hears of it, and a first wrong show either
+    /// leaves the room or stays to the end of the hand.
+    void handleCurrentPlayerDeclaration(Player& seat, bool isShowCorrect);
+
+    /// Seats that have declared in this hand.
+    int declaredSeats() const;
 
     /// The local ring ran out during the show.
     void declareOnTimeOut();
@@ -47,6 +53,13 @@ public:
 
 private:
     void markDeclared(Player& player);
+    void judgeLocalDeclaration(bool isShowCorrect);
+    void handleOthersDeclaration(int playerID, const Melds& melds);
+    /// After an automatic declaration at a table with a room: the hand's first one opens the show here, and
+    /// the declaration goes to the room from the client that plays the seat.
+    void onAutomaticDeclaration(Player& seat);
+    void onFirstWrongShow(Player& seat);
+    void handleWrongDeclaration(Player& seat);
     void endLocalHand();
     void hideTableMiddle();
     void onLastDeclaration();

@@ -36,6 +36,7 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("onDeclare", [this] { declarations.onDeclare(); });
     expose("discardPlayerCard", [this] { draws.discardPlayerCard(); });
     expose("onSoundSettingChanged", [this] { onSoundSettingChanged(); });
+    expose("onBack", [this] { leaving.onBack(); });
     roomDialogs.exposeHandlers(
         [this](std::string name, Handler handler) { expose(std::move(name), std::move(handler)); });
 }
@@ -119,6 +120,8 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onDestroy() {
+    // Whoever is still in the room must not wait for a table that has gone.
+    if (mServices.links.table == this) leaving.leaveTheRoom();
     if (mServices.links.table == this) mServices.links.table = nullptr;
 }
 

@@ -110,6 +110,7 @@ public:
     void startRematch() override { nextHand.startRematch(); }
     void sendRematchRequest() override { nextHand.sendRematchRequest(); }
     void quitApp() override { leaving.quitApp(); }
+    void leaveRoom() override { leaving.leaveTheRoom(); }
     void handlePause(bool isPaused) override { leaving.handlePause(isPaused); }
     void shareRoomCode() override { onlineLaunch.shareRoomCode(); }
     bool isMasterClient() const override { return mPhotonMgr == nullptr || mPhotonMgr->isMasterClient(); }

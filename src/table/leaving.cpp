@@ -1,33 +1,280 @@
 #include "table/leaving.h"
 
+#include "rules/scoring.h"
 #include "table/game_manager.h"
 
+#include <chrono>
+
 namespace rummy {
+
+namespace {
+
+constexpr float ALLOWANCE_AFTER_HAND = 20;
+constexpr float KEEP_ALIVE_MARGIN = 5;
+constexpr int COUNTDOWN_MARGIN = 3;
+
+} // namespace
+
+Leaving::Leaving(GameManager& table)
+    : mNow([] {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }),
+      mTable(table) {}
 
 void Leaving::handlePause(bool isPaused) {
     GameManager& table = mTable;
     table.log().debug("Is paused 1 ?: {}", isPaused);
+    setPlayerState(isPaused);
     if (isPaused) {
-        mPauseTime = table.mClock;
+        table.log().debug("Is paused 2 ");
+        mPauseTime = mNow();
         if (!table.mPlayers.empty()) {
-            const Timer* timer = table.placeOf(table.localPlayer()).mTimer;
-            mBgTimeOut = Timer::waitTime - timer->totalSecs();
-            if (mBgTimeOut < 0) mBgTimeOut = 1;
+            if (const Timer* timer = table.placeOf(table.localPlayer()).mTimer) {
+                mBgTimeOut = Timer::waitTime - timer->totalSecs();
+                if (mBgTimeOut < 0) mBgTimeOut = 1;
+            }
+            const ResultTable* screen = table.hud() != nullptr ? table.hud()->resultScreen() : nullptr;
+            const bool isOver = screen != nullptr && screen->isShowing();
+            if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
+                table.log().debug(" Multi-player, mResultScreen.isShowing: {}", isOver);
+                if (isOver) {
+                    const int left = table.hud()->countDown() - COUNTDOWN_MARGIN;
+                    table.log().debug("Game.gameSceneUIController.mCountDown: {}", table.hud()->countDown());
+                    if (left > COUNTDOWN_MARGIN)
+                        table.setRoomKeepAlive(left);
+                    else if (table.mPhotonMgr != nullptr)
+                        table.mPhotonMgr->disconnect("", false);
+                } else {
+                    table.setRoomKeepAlive(mBgTimeOut + KEEP_ALIVE_MARGIN);
+                }
+            } else if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
+                table.setRoomKeepAlive(table.mGameBegun ? mBgTimeOut + KEEP_ALIVE_MARGIN : -1);
+            }
+            mPauseTime = mNow();
+            table.log().debug("mPauseTime {}: bgTimeOut: {}", mPauseTime, mBgTimeOut);
         }
-        table.log().debug("mPauseTime {}: bgTimeOut: {}", mPauseTime, mBgTimeOut);
+        table.sendRoomNow();
         return;
     }
-    const double difference = table.mClock - mPauseTime;
+
+    const double difference = mNow() - mPauseTime;
     table.log().debug("difference: {}, game mode: {}", difference, table.mLaunch.mGameMode);
-    if (table.mGameFinished) mBgTimeOut = 20;
-    // A table without network goes on as it was: nobody else waits for the player.
+    if (table.mGameFinished) mBgTimeOut = ALLOWANCE_AFTER_HAND;
+    TableHud* hud = table.hud();
+    const ResultTable* screen = hud != nullptr ? hud->resultScreen() : nullptr;
+    const bool isOver = screen != nullptr && screen->isShowing();
+    const auto endHand = [&table, hud] {
+        if (hud != nullptr) hud->stopCountdown();
+        table.nextHand.hideResultScreen();
+        table.services().dialogBox.HideLoadingScreen();
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+    };
+    if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
+        table.log().debug("private table");
+        if (table.mGameBegun && difference >= mBgTimeOut) {
+            table.log().debug("private table, game begun, not finished and difference > bgtimeout");
+            if (!table.mGameFinished) {
+                table.turns.stopAllTimers();
+                table.setChips();
+                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
+                showOpponentLeftDialog("Left Table", "Your hand was dropped because you left table");
+            } else {
+                endHand();
+                showOpponentLeftDialog("Left Table", "You left table");
+            }
+        }
+    } else if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
+        table.log().debug("MULTIPLAYER table: BG Timeout: {}", mBgTimeOut);
+        if (isOver) {
+            endHand();
+            showOpponentLeftDialog("Left Table", "You left table");
+        } else if (difference >= mBgTimeOut) {
+            table.log().debug("mGameFinished: {}", table.mGameFinished);
+            table.turns.stopAllTimers();
+            table.setChips();
+            if (!table.mGameFinished) {
+                table.log().debug("Show Left Table Dialog");
+                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+                showOpponentLeftDialog("Left Table", "You left table");
+            } else {
+                table.log().debug("Show Connection Lost Dialog");
+                if (hud != nullptr) hud->stopCountdown();
+                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+                showOpponentLeftDialog("Connection Lost", "Connection lost. Game cannot be continued");
+            }
+        }
+    }
+    // A table without a room goes on as it was: nobody else waits for the player.
+    table.sendRoomNow();
+}
+
+void Leaving::setPlayerState(bool isPaused) {
+    GameManager& table = mTable;
+    table.log().debug("setPlayerState: {}", isPaused);
+    if (!table.mGameBegun || table.mPlayers.size() < 2 || !table.isNetworkPlay()) return;
+    const Player& local = table.localPlayer();
+    if (!isPaused) {
+        table.clearLocalReasonCopy();
+        table.mPhotonMgr->getCurrentStateOfGame(local.mID);
+        return;
+    }
+    table.setLocalReason("switchtoai");
+    table.mPhotonMgr->setPlayerAsAi(local.mID, true);
+    // A master in the background runs no frames: another human leads the hand meanwhile.
+    if (!table.isMasterClient()) return;
+    for (const Player& seat : table.mPlayers) {
+        if (table.isLocal(seat) || seat.mIsAI || seat.mDropped || seat.mPaused) continue;
+        table.handMasterTo(seat.mID);
+        return;
+    }
+}
+
+void Leaving::changePlayerState(int playerId, bool pause) {
+    if (Player* seat = mTable.playerById(playerId)) seat->mPaused = pause;
+}
+
+void Leaving::removePlayer(int playerID, const std::string& reason) {
+    GameManager& table = mTable;
+    table.log().debug("removePlayer: {}", playerID);
+    Player* seat = table.playerById(playerID);
+    // A seat drops out once: a second report would take it off the count again.
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    const bool isWrong = reason.find("wrong") != std::string::npos;
+    const bool isDrop = reason.find("drop") != std::string::npos;
+    SeatPlace& place = table.placeOf(*seat);
+    if (place.leftTexture != nullptr) place.leftTexture->setActive(true);
+    if (place.mPlayerLeftText != nullptr) {
+        place.mPlayerLeftText->setActive(true);
+        if (isWrong)
+            if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
+    }
+    --table.mTotalPlayers;
+    seat->mRoundPoints = MAX_LOSING_POINTS;
+    seat->mDropped = true;
+    seat->mIsTurn = false;
+    table.turns.stopTimer(playerID);
+    if (table.mTotalPlayers > 1) {
+        if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
+        return;
+    }
+    table.startHint(seat->mName + (isDrop ? " left the table, you win this game by default"
+                                          : " declared a wrong show, you win this game"),
+                    2.5f);
+    table.start(table.results.declareWinner(table.localPlayer().mID, 2.5f));
+    table.mShowMode = true;
+    table.turns.stopAllTimers();
+}
+
+void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
+    GameManager& table = mTable;
+    Player* seat = table.playerById(photonPlayer.actorNumber);
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,
+                      table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0);
+    if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
+        seat->mIsAI = true;
+        seat->mPaused = false;
+        goesOnAsComputer(*seat);
+    } else if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
+        dropsOut(*seat);
+    }
+}
+
+void Leaving::goesOnAsComputer(Player& seat) {
+    GameManager& table = mTable;
+    const int humans = table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0;
+    table.log().debug("Multiplayer game: {}", humans);
+    if (table.mShowMode && table.declarations.declaredSeats() > 0) {
+        table.log().debug("player.mDeclared? {}", seat.mDeclared);
+        if (!seat.mDeclared) table.declarations.declarePlayerCards(seat.mID);
+        return;
+    }
+    if (!table.isMasterClient()) {
+        table.log().debug("Not a master client");
+        return;
+    }
+    table.log().debug("Multiplayer game: isMasterClient : {}", seat.mIsTurn);
+    if (seat.mIsTurn) table.log().debug("Player's turn, ai will take over");
+    if (!table.placeOf(seat).mProfile->isActive())
+        table.seats.updatePlayerInfo(seat.mID, seat.mName, seat.mProfPicId, seat.mAvatarUrl, false);
+}
+
+void Leaving::dropsOut(Player& seat) {
+    GameManager& table = mTable;
+    const int humans = table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0;
+    const int localId = table.localPlayer().mID;
+    if (table.mShowMode) {
+        table.log().debug("player.mDeclared? {}", seat.mDeclared);
+        if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
+        if (humans > 1) return;
+        table.turns.stopAllTimers();
+        table.start(table.results.declareWinner(localId, 1));
+        return;
+    }
+    SeatPlace& place = table.placeOf(seat);
+    if (place.leftTexture != nullptr) place.leftTexture->setActive(true);
+    if (place.mPlayerLeftText != nullptr) place.mPlayerLeftText->setActive(true);
+    --table.mTotalPlayers;
+    seat.mRoundPoints = MAX_LOSING_POINTS;
+    seat.mPaused = false;
+    seat.mDropped = true;
+    table.turns.stopTimer(seat.mID);
+    if (humans > 1) return;
+    table.turns.stopAllTimers();
+    table.hand.sort();
+    table.start(table.results.declareWinner(localId, 1));
+    table.mShowMode = true;
 }
 
 void Leaving::quitApp() {
     GameManager& table = mTable;
-    if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+    if (TableNetwork* network = table.mPhotonMgr) {
+        std::string reason;
+        if (table.isOnlineTable()) {
+            if (table.mPlayers.empty()) {
+                reason = "quitting";
+            } else {
+                Player& local = table.localPlayer();
+                if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
+                    reason = "switchtoai";
+                    table.log().debug("reason: switch to ai");
+                } else {
+                    local.mDeclared = true;
+                    network->kickPlayerOutOfRoom(local, "drop");
+                    reason = "drop";
+                    table.log().debug("reason: drop");
+                }
+                table.setLocalReason(reason);
+            }
+        } else {
+            table.log().debug("mRematchRequested: {}", table.mRematchRequested);
+            if (table.mRematchRequested) table.setLocalReason("rematchRejected");
+        }
+        network->leaveRoom();
+        network->disconnect(reason, false);
+        network->shutDown();
+    }
     table.mIsLaunchGame = 0;
     table.nextHand.resetAndDestroyAll();
+}
+
+void Leaving::onBack() {
+    GameManager& table = mTable;
+    RoomDialogs& dialogs = table.roomDialogs;
+    for (const RoomDialog* dialog : {&dialogs.mPrivateTableDialog, &dialogs.mShareDialog,
+                                     &dialogs.mJoinRoomDialog, &dialogs.mChoosePlayerDialog}) {
+        if (!dialog->isShowing) continue;
+        dialogs.hideAll();
+        quitApp();
+        return;
+    }
+}
+
+void Leaving::leaveTheRoom() {
+    if (TableNetwork* network = mTable.mPhotonMgr) {
+        network->leaveRoom();
+        network->disconnect("", true);
+    }
 }
 
 void Leaving::onHideInfoDialog() {
@@ -43,11 +290,40 @@ void Leaving::showOpponentLeftDialog(const std::string& title, const std::string
                                      [this](bool /*response*/, bool /*didCancel*/) { onHideInfoDialog(); });
 }
 
+void Leaving::hideTurnGlows() {
+    for (SeatPlace& place : mTable.mPlaces) place.mGlow->setActive(false);
+}
+
+void Leaving::onDisconnectedFromServer(int players) {
+    GameManager& table = mTable;
+    table.log().debug("GameManager onDisconnectedFromServer: {}", players);
+    table.turns.stopAllTimers();
+    hideTurnGlows();
+    table.hideProgress();
+    if (Constants::isNetworkReachable(table.services().device)) {
+        table.setChips();
+        showOpponentLeftDialog("ERROR", "Game cannot be started/continued");
+    } else {
+        table.log().debug("Dialog: Connection lost. Game cannot be continued 1");
+        showOpponentLeftDialog("NO NETWORK", "Connection lost. Game cannot be continued");
+    }
+}
+
 void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     GameManager& table = mTable;
     table.log().debug("onConnectionFailed - Disconnection Cause: {}", disconnectionCause);
+    if (std::exchange(mHasReportedFailure, true)) return;
+    const std::string title = "No Network";
+    const std::string text = "Connection lost. Multiplayer game cannot be started/continued";
+    if (table.declarations.declaredSeats() > 1 || table.mGameFinished) {
+        table.log().debug("Game Finished - Show No Network Dialog");
+        showOpponentLeftDialog(title, text);
+        return;
+    }
     table.hideProgress();
-    showOpponentLeftDialog("No Network", "Connection lost. Multiplayer game cannot be started/continued");
+    hideTurnGlows();
+    table.roomDialogs.hideAll();
+    showOpponentLeftDialog(title, text);
     table.setChips();
 }
 

@@ -2,19 +2,23 @@
 
 #include "net/room_client.h"
 
+#include <functional>
 #include <string>
 
 namespace rummy {
 
 class GameManager;
+struct Player;
 
-/// The app going to the background and back, quitting the table, and the dialogs that lead off it.
+/// The app going to the background and back, players who leave, quitting the table, the connection's
+/// failures, and the dialogs that lead off the table.
 class Leaving {
 public:
-    explicit Leaving(GameManager& table) : mTable(table) {}
+    explicit Leaving(GameManager& table);
 
     void handlePause(bool isPaused);
     void quitApp();
+    void onBack();
     void onHideInfoDialog();
 
     // What the online layer tells the table.
@@ -28,11 +32,22 @@ public:
     void showOpponentLeftDialog(const std::string& title, const std::string& message);
     void loadTitleScene();
 
+    /// Leaves the room for good, as the table goes: nobody waits for this player any more.
+    void leaveTheRoom();
+
     float mBgTimeOut = 45;
+    /// Seconds on a clock that runs on while the app is in the background (no frames run then).
+    std::function<double()> mNow;
 
 private:
+    void setPlayerState(bool isPaused);
+    void goesOnAsComputer(Player& seat);
+    void dropsOut(Player& seat);
+    void hideTurnGlows();
+
     GameManager& mTable;
     double mPauseTime = 0;
+    bool mHasReportedFailure = false;
 };
 
 } // namespace rummy

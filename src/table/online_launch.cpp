@@ -158,7 +158,10 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
     table.mRematchRequested = false;
     table.log().debug("updateJoinedPlayers: {}", players.size());
     TableHud* hud = table.hud();
-    if (hud != nullptr) hud->closeShareCodeWindow();
+    if (hud != nullptr) {
+        hud->closeShareCodeWindow();
+        hud->stopCountdown();
+    }
     table.nextHand.hideResultScreen();
     table.hidePlayers();
     table.hideProgress();

@@ -104,6 +104,7 @@ void Results::declareResults() {
     if (table.playerById(table.mRoundWinner) == nullptr) info.mRoundWinnings = 0;
     screen->setPlayers(table.mPlayers, info);
     table.setChips();
+    if (table.isNetworkPlay()) table.setLocalReason("gameover");
     if (hud != nullptr) hud->prepareTable(table.mLaunch.mGameMode);
 }
 

@@ -73,6 +73,8 @@ public:
 
     /// Leaves the table, but not its scene.
     virtual void quitApp() = 0;
+    /// Leaves the table's room, if it has one, before the title takes over.
+    virtual void leaveRoom() = 0;
     virtual void handlePause(bool isPaused) = 0;
     virtual void shareRoomCode() = 0;
     virtual void showProgress(const std::string& message) = 0;

@@ -25,6 +25,7 @@ public:
     void startRematch() override { calls.emplace_back("startRematch"); }
     void sendRematchRequest() override { calls.emplace_back("sendRematchRequest"); }
     void quitApp() override { calls.emplace_back("quitApp"); }
+    void leaveRoom() override { calls.emplace_back("leaveRoom"); }
     void handlePause(bool isPaused) override { calls.push_back(fmt::format("handlePause {}", isPaused)); }
     void shareRoomCode() override { calls.emplace_back("shareRoomCode"); }
     void showProgress(const std::string& message) override { calls.push_back("showProgress " + message); }

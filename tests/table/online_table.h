@@ -102,3 +102,14 @@ inline void seatAndDeal(TestGame& game, GameManager& table, const std::vector<in
 }
 
 } // namespace rummy::testing
+
+namespace rummy::testing {
+
+/// Whether a label that shows this text is on the screen.
+inline bool showsText(TestGame& game, std::string_view text) {
+    for (const Label* label : game.engine().stage.root().getAllBelow<Label>())
+        if (label->node().isShown() && label->text() == text) return true;
+    return false;
+}
+
+} // namespace rummy::testing

@@ -100,6 +100,8 @@ ResultTable* GameSceneUIController::resultScreen() {
 
 void GameSceneUIController::onHandDealt() {
     gamePaused = false;
+    // A new hand is under way: nothing of the last one's countdown may start another.
+    mStopCountdown = true;
     ShowScreen(UIState::GameplayScreen);
 }
 
@@ -291,6 +293,21 @@ Steps GameSceneUIController::countDownToNextHand() {
     }
 }
 
+// A master who left between hands starts nothing: the player who leads the room after him does. The
+// table's re-seating for the next hand ends the wait.
+Steps GameSceneUIController::awaitMastersStart() {
+    mStopCountdown = false;
+    while (true) {
+        co_await seconds(1);
+        if (mStopCountdown || table() == nullptr) co_return;
+        if (table()->isMasterClient()) {
+            log().debug("the master's start did not come: this client leads the room now");
+            table()->startRematch();
+            co_return;
+        }
+    }
+}
+
 void GameSceneUIController::hideResults() {
     mResultScreen->hide();
     HideScreen(UIState::GameOverScreen);
@@ -309,7 +326,10 @@ void GameSceneUIController::StartNewGame() {
     default:
         // The master re-seats the room; the others wait for its start.
         log().debug("isMasterClient: {}", flagText(table()->isMasterClient()));
-        if (table()->isMasterClient()) table()->startRematch();
+        if (table()->isMasterClient())
+            table()->startRematch();
+        else
+            scheduler().start(mCountdown.restart(), awaitMastersStart());
         break;
     }
 }
@@ -330,7 +350,9 @@ void GameSceneUIController::onRematch() {
     if (table() != nullptr) table()->sendRematchRequest();
 }
 
+// The others in the room must not wait for a player who has gone to the menu.
 void GameSceneUIController::ContinueToMenu() {
+    if (table() != nullptr) table()->leaveRoom();
     mLinks.scenes.replace(Game::INTROSCENENAME);
 }
 

@@ -92,6 +92,7 @@ private:
     void showTickMarks() const;
     void hideResults();
     Steps countDownToNextHand();
+    Steps awaitMastersStart();
 
     TableControls* table() const { return mLinks.tableLinks.table; }
     bool hasCoinsToPlay() const { return mLinks.profile.totalCoins() > MIN_COINS_TO_PLAY; }

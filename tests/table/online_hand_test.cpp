@@ -1,0 +1,102 @@
+#include "table/game_manager.h"
+#include "tests/support/hands.h"
+#include "tests/table/online_table.h"
+
+#include <gtest/gtest.h>
+
+namespace rummy::testing {
+namespace {
+
+TEST(OnlineHand, OtherSeatsMoveOnlyAsTheRoomSaysAndTheLocalMovesGoToIt) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 4);
+    seatAndDeal(game, table, {1, 2}, 1);
+
+    // Another human's turn, and a computer seat's: nothing moves here until the room says so.
+    for (const int id : {2, 3}) {
+        table.turns.setPlayerTurn(id);
+        game.run(10);
+        EXPECT_EQ(table.playerById(id)->mCards.size(), 13U);
+        EXPECT_TRUE(table.playerById(id)->mIsTurn);
+    }
+    const std::size_t pile = table.mOpenPile.size();
+    table.draws.addDeckCard(2);
+    const Card thrown = table.playerById(2)->mCards.front();
+    table.draws.dropACard(2, thrown);
+    game.run(1);
+    EXPECT_EQ(table.playerById(2)->mCards.size(), 13U);
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
+    EXPECT_EQ(table.mOpenPile.size(), pile + 1);
+    // A card the seat does not hold is not thrown.
+    table.draws.dropACard(2, table.localPlayer().mCards.front());
+    EXPECT_EQ(table.mOpenPile.size(), pile + 1);
+
+    // The local turn: the draw and the discard are reported, and the turn waits for the master.
+    table.turns.setPlayerTurn(1);
+    const Card drawn = *table.mTopCard;
+    table.draws.selectCard(drawn);
+    game.run(1);
+    EXPECT_TRUE(network->hasSent("onDeckCardTaken 1"));
+    table.draws.discardPlayerCard(drawn);
+    game.run(5);
+    EXPECT_TRUE(network->hasSent("onCardDrop 1 " + drawn.toString()));
+    for (const Player& seat : table.mPlayers) EXPECT_FALSE(seat.mIsTurn) << seat.mID;
+}
+
+TEST(OnlineHand, TheMasterPlaysAComputerSeatInTwoSteps) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 3);
+    seatAndDeal(game, table, {1, 2}, 1);
+    table.turns.setPlayerTurn(3);
+    table.start(table.computers.playAiTurn(3));
+    game.run(8);
+    EXPECT_TRUE(network->hasSent("onDeckCardTaken 3") || network->hasSent("discardCardTaken 3"));
+    EXPECT_EQ(table.playerById(3)->mCards.size(), 14U);
+    // The discard waits for the room's word that every client has the draw.
+    game.run(10);
+    EXPECT_EQ(table.playerById(3)->mCards.size(), 14U);
+    table.computers.discardAICard(3);
+    game.run(8);
+    EXPECT_EQ(table.playerById(3)->mCards.size(), 13U);
+    EXPECT_TRUE(std::any_of(network->sent.begin(), network->sent.end(),
+                            [](const std::string& call) { return call.starts_with("onCardDrop 3 "); }));
+}
+
+TEST(OnlineHand, AnotherPlayersDeclarationIsJudgedOnArrival) {
+    const Melds show = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    const Melds wrong = readGroups("2h0 5c0 9d0 / 3h0 6c0 9s0 / 4h0 7c0 9c0 8c0 / js0 qs0 ks0");
+    struct Case {
+        std::string name;
+        Melds melds;
+        bool localWins;
+    };
+    for (const Case& c : {Case{"correct", show, false}, Case{"wrong", wrong, true}}) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        table.declarations.onPlayerDeclare(2, c.melds);
+        // A second report of the same declaration changes nothing.
+        table.declarations.onPlayerDeclare(2, c.melds);
+        EXPECT_TRUE(table.playerById(2)->mDeclared);
+        EXPECT_EQ(table.declarations.mNoOfPlayersDeclared, 1);
+        if (!c.localWins) {
+            EXPECT_EQ(table.mRoundWinner, 2);
+            EXPECT_TRUE(table.mShowMode);
+            EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+            EXPECT_FALSE(network->hasSent("announceAllDeclarations"));
+            continue;
+        }
+        EXPECT_EQ(table.playerById(2)->mRoundPoints, 80);
+        EXPECT_TRUE(network->hasSent("announceAllDeclarations"));
+        game.run(2.5f);
+        EXPECT_TRUE(table.animated);
+        EXPECT_EQ(table.mRoundWinner, 1);
+    }
+}
+
+} // namespace
+} // namespace rummy::testing
