@@ -215,6 +215,7 @@ void Departures::changePlayerStatus(const net::RoomPlayer& sender, const json& a
         photon.log().debug("changePlayerStatus from {}: not the sender's seat, ignored", sender.actorNumber);
         return;
     }
+    photon.seat(*playerId)->mPaused = *pause;
     photon.table().leaving.changePlayerState(*playerId, *pause);
     // A pause lowers the threshold: what waited for the paused player may go on now.
     photon.hand.carryOn();

@@ -75,6 +75,13 @@ void Matchmaking::onJoinedLobby() {
     if (mWantsRoom) roomStep();
 }
 
+// Back in the lobby from the room of an earlier table, which `initPhoton` left.
+void Matchmaking::onLeftRoom() {
+    mPhoton.log().debug("OnLeftRoom");
+    mIsWaiting = false;
+    if (mWantsRoom) roomStep();
+}
+
 void Matchmaking::roomStep() {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
@@ -187,7 +194,10 @@ void Matchmaking::onJoinedRoom() {
     photon.log().debug("OnJoinedRoom: {}, players: {}", client.roomName(), client.playerCount());
     if (!photon.hasTable()) return;
     mIsWaiting = true;
+    // The hands and turns of a room are numbered from its first.
     photon.hand.reset();
+    photon.hand.mHand = 0;
+    photon.hand.mTurn = 0;
     photon.mTimer = 0;
     photon.game().roomName = client.roomName();
     if (client.isMasterClient()) {

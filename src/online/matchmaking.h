@@ -31,6 +31,7 @@ public:
 
     void onConnectedToMaster();
     void onJoinedLobby();
+    void onLeftRoom();
     void onJoinRandomFailed(int code, const std::string& message);
     void onCreateRoomFailed(int code, const std::string& message);
     void onJoinRoomFailed(int code, const std::string& message);

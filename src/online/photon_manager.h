@@ -86,7 +86,7 @@ public:
         matchmaking.onJoinRandomFailed(code, message);
     }
     void onJoinedRoom() override { matchmaking.onJoinedRoom(); }
-    void onLeftRoom() override { mLog.debug("OnLeftRoom"); }
+    void onLeftRoom() override { matchmaking.onLeftRoom(); }
     void onPlayerEnteredRoom(const net::RoomPlayer& player) override {
         matchmaking.onPlayerEnteredRoom(player);
     }

@@ -1,0 +1,245 @@
+#include "tests/online/online_players.h"
+
+#include <gtest/gtest.h>
+
+namespace rummy::testing {
+namespace {
+
+/// Long enough for a computer seat's move, and for every client to have seen it.
+constexpr float MOVE = 15;
+
+/// The local player of that game draws the stock's top card and, a second later, throws it.
+void drawAndThrow(OnlinePlayers& players, std::size_t i) {
+    GameManager& table = players.table(i);
+    ASSERT_TRUE(table.mTopCard);
+    const Card drawn = *table.mTopCard;
+    table.draws.addToPlayerCard(drawn);
+    players.run(1);
+    table.draws.discardPlayerCard(drawn);
+}
+
+/// Seats a table of `humans` players of this mode (a random table of `seats` seats fills its other seats
+/// with computer players at the time-out), and runs it to the first turn.
+void seat(OnlinePlayers& players, std::int32_t mode, int seats) {
+    players.openTable(0, mode, seats);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    for (std::size_t i = 1; i < players.size(); ++i)
+        players.openTable(i, mode, seats, mode == Constants::PRIVATE_TABLE ? code : "");
+    ASSERT_TRUE(players.runUntil(
+        [&] {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                if (players.table(i).mCurrentPlayerTurn <= 0) return false;
+            return true;
+        },
+        Matchmaking::RANDOM_TIME_OUT + 15));
+}
+
+std::vector<std::size_t> all(OnlinePlayers& players) {
+    std::vector<std::size_t> who;
+    for (std::size_t i = 0; i < players.size(); ++i) who.push_back(i);
+    return who;
+}
+
+/// The game whose local seat has this id.
+std::size_t gameOf(OnlinePlayers& players, int id) {
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (players[i].app().tableLinks.table != nullptr && players.table(i).localPlayer().mID == id)
+            return i;
+    ADD_FAILURE() << "no game plays seat " << id;
+    return 0;
+}
+
+int turnOf(OnlinePlayers& players, std::size_t i) {
+    return players.table(i).mCurrentPlayerTurn;
+}
+
+// A human's draw is acknowledged by every other client and changes nothing else; his discard is acknowledged
+// by all, and the master then passes the turn on.
+TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    ASSERT_EQ(turnOf(players, master), masterId);
+
+    // The master draws and throws, and the other player has the turn.
+    const int otherId = players.table(other).localPlayer().mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    players.run(1);
+    expectSameTable(players, {0, 1});
+    EXPECT_EQ(players.table(other).playerById(masterId)->mCards.size(), 13U);
+
+    // The other player draws: one acknowledgement, the master's, and the turn stays.
+    const Card drawn = *players.table(other).mTopCard;
+    players.table(other).draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    EXPECT_EQ(players.table(master).playerById(otherId)->mCards.size(), 14U);
+    EXPECT_EQ(players.photon(master).hand.mCardAddedAck, 1);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    players.table(other).draws.discardPlayerCard(drawn);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, {0, 1});
+    EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
+}
+
+// The computer seat is played on the master alone, once, and every client sees its moves.
+TEST(HandProtocol, AComputerSeatMovesOnceOnTheMaster) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int computer = 3;
+    ASSERT_TRUE(players.table(0).playerById(computer)->mIsAI);
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(1);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
+    const std::size_t pile = players.table(master).mOpenPile.size();
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != computer; }, MOVE));
+    players.run(1);
+    EXPECT_EQ(players.table(master).mOpenPile.size(), pile + (players.table(master).mShowMode ? 0 : 1));
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
+    expectSameTable(players, all(players));
+}
+
+// A player who leaves the table in the middle of his turn: at a random table his seat goes on as a computer
+// seat, played by the master, and the hand goes on for the others.
+TEST(HandProtocol, ALeaverInHisTurnIsPlayedOnByTheMaster) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    const int nextId = players.table(master).turns.getNextPlayer(masterId).mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == nextId; }, 1));
+    const std::size_t leaver = gameOf(players, nextId);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+    EXPECT_FALSE(players.client(leaver).inRoom()) << "leaving the table leaves the room";
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != leaver) stay.push_back(i);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != nextId; }, MOVE));
+    players.run(1);
+    EXPECT_TRUE(players.table(master).playerById(nextId)->mIsAI);
+    EXPECT_EQ(players.table(master).playerById(nextId)->mCards.size(), 13U);
+    expectSameTable(players, stay);
+}
+
+// The master leaves while he holds the turn: the new master plays his seat on, and the hand goes on.
+TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    players.run(1);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != master) stay.push_back(i);
+    const std::size_t heir = players.master();
+    EXPECT_NE(heir, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, MOVE));
+    EXPECT_TRUE(players.table(heir).playerById(masterId)->mIsAI);
+    // The next player moves, and the turn goes on again.
+    const int next = turnOf(players, heir);
+    drawAndThrow(players, gameOf(players, next));
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != next; }, 1));
+    players.run(1);
+    expectSameTable(players, stay);
+}
+
+// A paused player is left out of the threshold: the others' acknowledgements are enough.
+TEST(HandProtocol, APauseLowersTheThreshold) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    const int nextId = players.table(master).turns.getNextPlayer(masterId).mID;
+    const int lastId = players.table(master).turns.getNextPlayer(nextId).mID;
+    const std::size_t sleeper = gameOf(players, lastId);
+
+    // As the table reports its player going to the background, before the app stops.
+    players.table(sleeper).setLocalReason("switchtoai");
+    players.photon(sleeper).setPlayerAsAi(lastId, true);
+    players.client(sleeper).sendOutgoingCommands();
+    players[sleeper].engine().setInBackground(true);
+    std::vector<std::size_t> awake;
+    for (std::size_t i : all(players))
+        if (i != sleeper) awake.push_back(i);
+    OnlinePlayers& p = players;
+    ASSERT_TRUE(p.runUntil([&] { return p.table(master).playerById(lastId)->mPaused; }, 2));
+    EXPECT_EQ(p.photon(master).getAckReqdCount(), 2);
+    drawAndThrow(players, master);
+    ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, 1));
+    players.run(1);
+    expectSameTable(players, awake);
+}
+
+// Two declarations that cross on the wire: each client counts the two seats and the results come, once.
+TEST(HandProtocol, CrossingDeclarationsBothCount) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    for (std::size_t i : all(players)) {
+        Player& local = players.table(i).localPlayer();
+        players.photon(i).declareShow(local.mID, {Meld(local.mCards)});
+    }
+    players.run(1);
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 2);
+        EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
+    }
+}
+
+// A private table of two asks for a rematch: the other accepts, every client counts both answers once, and
+// the master alone starts the rematch, two seconds later.
+TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int otherId = players.table(other).localPlayer().mID;
+    players.photon(other).sendRematchRequest(otherId);
+    players.run(0.5f);
+    EXPECT_TRUE(players.table(master).mRematchRequested);
+    EXPECT_EQ(players.photon(master).rematch.mNoOfRematchAccepted, 1);
+    players.photon(other).sendRematchRequest(otherId);
+    players.photon(master).sendRematchResponse(true, otherId);
+    players.photon(master).sendRematchResponse(true, otherId);
+    players.run(0.5f);
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2) << "an answer counts once";
+        EXPECT_FALSE(players[i].hasLogged("startRematch"));
+    }
+    players.run(Rematch::START_DELAY);
+    EXPECT_TRUE(players[master].hasLogged("startRematch"));
+    EXPECT_FALSE(players[other].hasLogged("startRematch"));
+}
+
+// The master re-seats the room's players for the next hand: every client deals the new deck order.
+TEST(Rematch, TheMastersReSeatDealsANewHandToAll) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int turn = players.photon(other).hand.mTurn;
+    // As the table's private rematch does: it clears its own table first.
+    players.table(master).resetUIForNextGame();
+    players.photon(master).updateJoinedPlayers();
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 1));
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    EXPECT_EQ(turnOf(players, other), players.client(master).masterClientId());
+    expectSameTable(players, all(players));
+}
+
+} // namespace
+} // namespace rummy::testing

@@ -1,0 +1,89 @@
+#include "tests/online/online_players.h"
+
+#include <gtest/gtest.h>
+
+namespace rummy::testing {
+namespace {
+
+constexpr float WAIT = Matchmaking::RANDOM_TIME_OUT;
+
+std::vector<int> idsOf(const GameManager& table) {
+    std::vector<int> ids;
+    for (const Player& seat : table.mPlayers) ids.push_back(seat.mIsAI ? -seat.mID : seat.mID);
+    std::ranges::sort(ids);
+    return ids;
+}
+
+// Two players ask for a table of three: they meet in one room, wait out the time-out, and play with a
+// computer player in the third seat. A player who asks for a table of two never meets them, and, finding
+// nobody, plays against computer players without the room.
+TEST(RandomTable, TwoPlayersWaitOutTheTimeOutAndGetAComputerSeat) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::MULTIPLAYER, 3);
+    players.run(1);
+    players.openTable(1, Constants::MULTIPLAYER, 3);
+    players.openTable(2, Constants::MULTIPLAYER, 2);
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.client(1).inRoom() && players.client(2).inRoom(); }, 5));
+    EXPECT_EQ(players.client(0).roomName(), players.client(1).roomName());
+    EXPECT_NE(players.client(2).roomName(), players.client(0).roomName());
+    EXPECT_TRUE(players.client(0).isMasterClient());
+
+    players.run(WAIT - 5);
+    EXPECT_FALSE(players.isSeated(0)) << "seated before the time-out";
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(0) && players.isSeated(1); }, 5));
+    for (std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(idsOf(players.table(i)), (std::vector<int>{-3, 1, 2}));
+        EXPECT_EQ(players.photon(i).mNumOfActivePlayers, 2);
+    }
+
+    // The master's deck order deals the same hands everywhere, and the first turn is the master's.
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 15));
+    EXPECT_EQ(players.table(0).mCurrentPlayerTurn, players.client(0).masterClientId());
+    expectSameTable(players, {0, 1});
+
+    EXPECT_EQ(players.table(2).mLaunch.mGameMode, Constants::FAKE_MULTIPLAYER);
+    EXPECT_FALSE(players.client(2).inRoom());
+    EXPECT_FALSE(players[2].app().ui.dialogBox.showingDialog()) << "a fall-back is no error";
+}
+
+TEST(RandomTable, AFullRoomIsSeatedAtOnce) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::MULTIPLAYER, 3);
+    players.run(1);
+    players.openTable(1, Constants::MULTIPLAYER, 3);
+    players.openTable(2, Constants::MULTIPLAYER, 3);
+    ASSERT_TRUE(players.runUntil(
+        [&] { return players.isSeated(0) && players.isSeated(1) && players.isSeated(2); }, 5));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(idsOf(players.table(i)), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(2).mCurrentPlayerTurn > 0; }, 15));
+    expectSameTable(players, {0, 1, 2});
+}
+
+// The code of a new private table is shown to its maker; a friend who types it joins, and one who types
+// another code is told so.
+TEST(PrivateTable, AFriendJoinsByTheCode) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::PRIVATE_TABLE, 2);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    ASSERT_EQ(code.size(), 4U);
+    EXPECT_EQ(players.client(0).roomName(), code);
+    EXPECT_EQ(players.table(0).mLaunch.mJoinRoomCode, code) << "the code is shown for sharing";
+
+    const std::string wrong = code == "1000" ? "1001" : "1000";
+    players.openTable(2, Constants::PRIVATE_TABLE, 2, wrong);
+    players.openTable(1, Constants::PRIVATE_TABLE, 2, code);
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(0) && players.isSeated(1); }, 5));
+    for (std::size_t i : {0U, 1U}) EXPECT_EQ(idsOf(players.table(i)), (std::vector<int>{1, 2}));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 15));
+    EXPECT_EQ(players.table(1).mCurrentPlayerTurn, players.client(0).masterClientId());
+    expectSameTable(players, {0, 1});
+
+    EXPECT_FALSE(players.client(2).inRoom());
+    EXPECT_TRUE(players[2].app().ui.dialogBox.showingDialog());
+}
+
+} // namespace
+} // namespace rummy::testing
