@@ -141,6 +141,15 @@ private:
 
     using Receiver = std::function<void(const net::RoomPlayer&, const nlohmann::json&)>;
     void defineCalls();
+    static bool isMoveOfTheHand(std::string_view method);
+    void replayHeldCalls();
+
+    /// A call that came while this client was still dealing.
+    struct HeldCall {
+        net::RoomPlayer sender;
+        std::string method;
+        nlohmann::json args;
+    };
 
     net::RoomClient& mClient;
     OnlineServices& mServices;
@@ -150,6 +159,7 @@ private:
     Random mRandomGen;
     GameManager* mGameComp = nullptr;
     std::map<std::string, Receiver, std::less<>> mReceivers;
+    std::vector<HeldCall> mHeldCalls;
     Lifetime mMasterSteps;
     bool mIsListening = false;
 };
