@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
-#include <fstream>
-#include <cstdlib>
 #include <thread>
 
 namespace rummy::sim {
@@ -155,7 +155,8 @@ public:
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
         mGame.app().achievements.onAchievementComplete.subscribe(
-            mSubscriptions.scope(), [this](const Achievement& done) { mHand.rewards += done.completionReward; });
+            mSubscriptions.scope(),
+            [this](const Achievement& done) { mHand.rewards += done.completionReward; });
     }
 
     Report play();
@@ -517,7 +518,8 @@ void Simulation::checkSeats(const GameManager& table) {
     int fourteens = 0;
     for (const Player& seat : table.mPlayers) {
         turns += seat.mIsTurn ? 1 : 0;
-        if (!table.mGameBegun || table.mDealing) continue;
+        // A seat that dropped out keeps the cards that it held, out of play.
+        if (!table.mGameBegun || table.mDealing || seat.mDropped) continue;
         const std::size_t held = seat.mCards.size() + (table.isLocal(seat) && table.mClosingCard ? 1 : 0);
         fourteens += held == 14 ? 1 : 0;
         if (held != 13 && held != 14)
@@ -1274,6 +1276,8 @@ bool Simulation::tapOnTitle(std::string_view path) {
 void Simulation::openOnlineTable() {
     mIsOpening = true;
     mHand = Hand{};
+    mUnseenSince = -1;
+    mDialogSince = -1;
     mHandsAtTable = 0;
     mBudget = mRun->budget();
     mustLeave = false;
@@ -1332,6 +1336,7 @@ void Simulation::openOnlineTable() {
 void Simulation::nextOnlineHand() {
     ++mHandsAtTable;
     newHand();
+    mGame.app().engine.log.debug("sim: {} of {} hands at this table", mHandsAtTable, mBudget);
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
@@ -1534,7 +1539,8 @@ Report OnlineRun::play() {
             bool isAlone = true;
             for (const std::unique_ptr<Seat>& other : mSeats) {
                 Simulation& them = *other->game;
-                const bool isGone = (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
+                const bool isGone =
+                    (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
                 if (other != seat && !isGone) isAlone = false;
             }
             if (!isAlone) seat->aloneSince = -1;
