@@ -70,6 +70,7 @@ public:
     }
     void updateJoinedPlayers() override { rematch.updateJoinedPlayers(); }
 
+    OnlineServices& services() { return mServices; }
     bool isMasterClient() const override { return mClient.isMasterClient(); }
     net::RoomClient& roomClient() override { return mClient; }
 
