@@ -858,9 +858,10 @@ void Simulation::decide() {
     if (mClock - mHand.lastProgress > STUCK_SECONDS) {
         ++mReport.stuck;
         violation(
-            fmt::format("stuck: nothing moved for 150 s (turn {}, show mode {}, declared {}, results {})",
+            fmt::format("stuck: nothing moved for 150 s (turn {}, show mode {}, declared {}, results {}, "
+                        "this seat declared {}, waiting for its time-out {})",
                         table->mCurrentPlayerTurn, table->mShowMode, table->declarations.mNoOfPlayersDeclared,
-                        table->animated));
+                        table->animated, table->localPlayer().mDeclared, mHand.isTimingOut));
         quitTable(*table);
         return;
     }
