@@ -37,6 +37,8 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("discardPlayerCard", [this] { draws.discardPlayerCard(); });
     expose("onSoundSettingChanged", [this] { onSoundSettingChanged(); });
     expose("onBack", [this] { leaving.onBack(); });
+    expose("createNewGame", [this] { nextHand.createNewGame(); });
+    expose("quitRoom", [this] { nextHand.createNewGame(); });
     roomDialogs.exposeHandlers(
         [this](std::string name, Handler handler) { expose(std::move(name), std::move(handler)); });
 }

@@ -14,7 +14,14 @@ public:
     void resetTable();
     void hideResultScreen();
     void startRematch();
+    /// On the master: the room's players are seated again for the next hand.
+    void startPrivateRematch();
     void sendRematchRequest();
+
+    // The older road to the next hand, which leaves the room and finds a table anew.
+    void createNewGame();
+    void startNextGame();
+    void createRoom();
 
     // What the online layer tells the table.
     void showRematchRequest(int playerID);
@@ -23,6 +30,7 @@ public:
 
 private:
     void showTableMiddle();
+    void answerRematch(bool response, int playerID);
 
     GameManager& mTable;
 };

@@ -92,7 +92,11 @@ void OnlineLaunch::showPrivateRoomCode(const std::string& roomCode) {
     const std::string bodyText = "<align=\"center\"><b>" + escapeMarkup(roomCode) + "</b></align>";
     table.log().debug("bodyText: {}", bodyText);
     table.mLaunch.mJoinRoomCode = roomCode;
-    if (TableHud* hud = table.hud()) hud->showShareCodeWindow(bodyText);
+    // Without its code nobody could join: a display that is not up yet gets it as soon as it is.
+    if (TableHud* hud = table.hud())
+        hud->showShareCodeWindow(bodyText);
+    else
+        table.after(0.1f, [this, roomCode] { showPrivateRoomCode(roomCode); });
 }
 
 OnlineLaunch::Invitation OnlineLaunch::invitation(const std::string& title, const std::string& iosAppId,

@@ -28,6 +28,8 @@ void RoomDialogs::load(Node* dimmer, Node* privateTable, Node* choosePlayers, No
     find(mShareDialog, shareCode);
     if (joinRoom != nullptr) {
         if (Node* input = joinRoom->find("panel/codeField")) mRoomCodeInput = input->get<TextField>();
+        if (mRoomCodeInput != nullptr)
+            mRoomCodeInput->onValueChanged.subscribe(mTable.lifetime(), [this] { onJoinCodeChanged(); });
         if (Node* button = joinRoom->find("panel/joinButton")) mJoinRoomBtn = button->get<UIButton>();
     }
 }
@@ -57,12 +59,16 @@ void RoomDialogs::show(RoomDialog& dialog, const std::string& message) {
         .within(dialog.mSlide.restart());
 }
 
-// The panel stays where it went, out of view, as it slides back in from there.
+// Out of view the dialog goes off too, so that its scrim no longer keeps the finger from the table.
 void RoomDialogs::hide(RoomDialog& dialog) {
     if (!dialog) return;
     dialog.isShowing = false;
+    Ref<Node> shown(dialog.mDialog);
     tweenPosition(*dialog.mPanel, dialog.mPanel->anchoredPosition(), Vec2(0, HIDDEN_Y), SLIDE_SECONDS)
-        .within(dialog.mSlide.restart());
+        .within(dialog.mSlide.restart())
+        .onComplete([shown] {
+            if (Node* node = shown.get()) node->setActive(false);
+        });
 }
 
 void RoomDialogs::showDimmer() {
