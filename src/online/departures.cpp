@@ -83,7 +83,13 @@ void Departures::startFakeDeclarations() {
     PhotonManager& photon = mPhoton;
     if (mFakeDeclaring || isComplete()) return;
     mFakeDeclaring = true;
-    photon.startAsMaster(photon.table().declarations.declareFakePlayerMelds(0));
+    photon.startAsMaster(fakeDeclarations());
+}
+
+Steps Departures::fakeDeclarations() {
+    Steps declarations = mPhoton.table().declarations.declareFakePlayerMelds(0);
+    co_await declarations;
+    mFakeDeclaring = false;
 }
 
 std::optional<Melds> Departures::heldMelds(const json& args, const Player& seat, const char* method) {

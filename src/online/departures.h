@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/time/steps.h"
 #include "net/room_client.h"
 #include "rules/meld.h"
 
@@ -45,6 +46,7 @@ private:
     /// Counts the seat's declaration; false when it had declared already.
     bool countDeclaration(int playerID);
     bool isComplete() const;
+    Steps fakeDeclarations();
     /// The melds of a peer's call, when they are sound and the seat holds every card of them.
     std::optional<Melds> heldMelds(const nlohmann::json& args, const Player& seat, const char* method);
     void handMasterOn(const Player& leaving);

@@ -63,6 +63,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
     }
     const std::optional<int> handNumber = wire::intAt(args, 1);
     reset();
+    photon.endMasterSteps();
     mHand = handNumber.value_or(mHand + 1);
     photon.mNumOfPlayersDeclared = 0;
     photon.departures.reset();
@@ -226,7 +227,11 @@ void HandProtocol::cardAddedAck(const net::RoomPlayer& sender, const json& args)
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    if (!playerID) {
+        photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
+        return;
+    }
+    if (!isInTurn(*playerID, args, 1)) return;
     mDrawAcks.insert(sender.actorNumber);
     mCardAddedAck = static_cast<int>(mDrawAcks.size());
     carryOn();
@@ -271,7 +276,11 @@ void HandProtocol::cardDiscardedAck(const net::RoomPlayer& sender, const json& a
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || !isInTurn(*playerID, args, 1)) return;
+    if (!playerID) {
+        photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
+        return;
+    }
+    if (!isInTurn(*playerID, args, 1)) return;
     mDiscardAcks.insert(sender.actorNumber);
     mCardDiscarded = static_cast<int>(mDiscardAcks.size());
     photon.log().debug("cardDiscardedAck: {} of {}", mCardDiscarded, photon.getAckReqdCount());
@@ -286,7 +295,10 @@ void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) 
     PhotonManager& photon = mPhoton;
     if (!photon.isMasterClient()) return;
     const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID || photon.seat(*playerID) == nullptr) return;
+    if (!playerID || photon.seat(*playerID) == nullptr) {
+        photon.log().debug("setNextTurn from {}: no seat, ignored", sender.actorNumber);
+        return;
+    }
     const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
     if (!fromMaster && sender.actorNumber != *playerID) {
         photon.log().debug("setNextTurn for {} from {}: not the sender's seat, ignored", *playerID,
@@ -322,10 +334,11 @@ void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
     if (!photon.isMasterClient() || mHand == 0) return;
-    if (photon.mNumOfPlayersDeclared > 0 || table.mShowMode) {
+    if (photon.mNumOfPlayersDeclared > 0) {
         photon.departures.startFakeDeclarations();
         return;
     }
+    if (table.mShowMode) return;
     if (mFirstTurnHand != mHand) {
         if (mDealDone && (mInheritedHand == mHand || photon.covers(mDealAcks))) sendFirstTurn();
         return;
@@ -362,7 +375,8 @@ void HandProtocol::startAiDiscard(int playerID) {
     if (mAiDiscardTurn == mTurn) return;
     mAiDiscardTurn = mTurn;
     mPhoton.log().debug("discardAICard: {}", playerID);
-    mPhoton.table().computers.discardAICard(playerID);
+    // Run here rather than by the table, so that it ends if this client stops being the master.
+    mPhoton.startAsMaster(mPhoton.table().computers.showOrDiscardAI(playerID));
 }
 
 } // namespace rummy

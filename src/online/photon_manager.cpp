@@ -12,7 +12,7 @@ namespace rummy {
 PhotonManager::PhotonManager(Node& owner, net::RoomClient& client, OnlineServices& services,
                              TableLaunch& launch, Game& game, const Log& log, Random& random)
     : Component(owner), matchmaking(*this), hand(*this), departures(*this), rematch(*this), mClient(client),
-      mServices(services), mLaunch(launch), mGame(game), mLog(log), mRandomGen(random()) {
+      mServices(services), mLaunch(launch), mGame(game), mLog(log), mRunRandom(random) {
     defineCalls();
 }
 
@@ -88,6 +88,11 @@ bool PhotonManager::isRandomTable() const {
 
 bool PhotonManager::isPrivateTable() const {
     return mLaunch.mGameMode == Constants::PRIVATE_TABLE;
+}
+
+Random& PhotonManager::random() {
+    if (!mRandomGen) mRandomGen.emplace(mRunRandom());
+    return *mRandomGen;
 }
 
 int PhotonManager::localActor() const {

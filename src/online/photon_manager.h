@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,7 +108,8 @@ public:
     TableLaunch& launch() { return mLaunch; }
     Game& game() { return mGame; }
     const Log& log() const { return mLog; }
-    Random& random() { return mRandomGen; }
+    /// Draws the room codes and names; seeded from the run's generator when first used.
+    Random& random();
     int gameMode() const { return mLaunch.mGameMode; }
     bool isRandomTable() const;
     bool isPrivateTable() const;
@@ -157,7 +159,8 @@ private:
     TableLaunch& mLaunch;
     Game& mGame;
     const Log& mLog;
-    Random mRandomGen;
+    Random& mRunRandom;
+    std::optional<Random> mRandomGen;
     GameManager* mGameComp = nullptr;
     std::map<std::string, Receiver, std::less<>> mReceivers;
     std::vector<HeldCall> mHeldCalls;

@@ -86,6 +86,89 @@ TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
     EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
 }
 
+// A modified client's calls: those that its player may not make, and those whose arguments are unsound,
+// change nothing at the others' tables.
+TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    const int otherId = players.table(other).localPlayer().mID;
+    GameManager& table = players.table(master);
+    const int turn = players.photon(master).hand.mTurn;
+    const Card masters = table.localPlayer().mCards.front();
+    std::vector<int> reversed;
+    for (int i = static_cast<int>(table.mCardsDeck.cardTexts().size()) - 1; i >= 0; --i)
+        reversed.push_back(i);
+    const nlohmann::json melds = {
+        std::vector<int>{masters.mFaceValue}, std::vector<int>{masters.mValue},
+        std::vector<int>{masters.mRank},      std::vector<int>{static_cast<int>(masters.mSymbol)},
+        std::vector<int>{masters.mDeck},      std::vector<int>{1}};
+    const auto withMelds = [&melds](int id) {
+        nlohmann::json args = nlohmann::json::array({id});
+        for (const auto& array : melds) args.push_back(array);
+        return args;
+    };
+    nlohmann::json declaration = withMelds(masterId);
+    declaration.push_back(1);
+
+    struct Forged {
+        std::string why, method;
+        nlohmann::json args;
+    };
+    const std::vector<Forged> forged{
+        {"the master's call", "setPlayerTurn", {otherId, turn + 1}},
+        {"the master's call", "setCardIndices", {reversed, 2}},
+        {"not his seat", "onNewCardTaken", {masterId, turn}},
+        {"out of turn", "onNewCardTaken", {otherId, turn}},
+        {"out of turn", "onCardDroppedByOtherPlayer", {otherId, 5, 1, 0, turn}},
+        {"not his seat", "declarePlayer", declaration},
+        {"not his seat", "setPlayerMelds", withMelds(masterId)},
+        {"not his own", "changePlayerStatus", {masterId, true}},
+        {"not his seat", "sendPlayerInfo", {masterId, 3, "Mallory", ""}},
+        {"wrong types", "setNextTurn", {"2", turn}},
+    };
+    const auto hands = handsOf(table);
+    const auto pile = pileOf(table);
+    const std::string name = table.playerById(masterId)->mName;
+    const auto ignored = [&players, master] {
+        return std::ranges::count_if(players[master].logLines(),
+                                     [](const std::string& line) { return line.ends_with("ignored"); });
+    };
+    for (const Forged& call : forged) {
+        SCOPED_TRACE(call.method + ": " + call.why);
+        const auto before = ignored();
+        players.client(other).call(call.method, net::RpcTarget::Others, call.args);
+        players.run(0.2f);
+        EXPECT_EQ(ignored(), before + 1) << "ignored and logged";
+        EXPECT_EQ(handsOf(table), hands);
+        EXPECT_EQ(pileOf(table), pile);
+        EXPECT_EQ(table.mCurrentPlayerTurn, masterId);
+        EXPECT_FALSE(table.playerById(masterId)->mPaused);
+        EXPECT_EQ(table.playerById(masterId)->mName, name);
+        EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+    }
+
+    // In his own turn, after his draw, he throws a card that he does not hold: nothing is thrown.
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    const Card drawn = *players.table(other).mTopCard;
+    players.table(other).draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    const Card notHis = table.localPlayer().mCards.front();
+    players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
+                               {otherId, notHis.mFaceValue, static_cast<int>(notHis.mSymbol), notHis.mDeck,
+                                players.photon(other).hand.mTurn});
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(otherId)->mCards.size(), 14U);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    players.table(other).draws.discardPlayerCard(drawn);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // The computer seat is played on the master alone, once, and every client sees its moves.
 TEST(HandProtocol, AComputerSeatMovesOnceOnTheMaster) {
     OnlinePlayers players(2);

@@ -1,4 +1,5 @@
 #include "engine/text/unicode.h"
+#include "tests/support/game/online_game.h"
 #include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,9 @@ TEST(Table, PlayAgainDealsAFreshHandAndTheCoinsOutliveTheRun) {
 }
 
 TEST(Table, ARandomTableThatNobodyJoinsSeatsComputerPlayers) {
-    TestGame game;
+    TestBackend backend;
+    TestGame game(backend.game());
+    signUp(game);
     game.app().tableLaunch = TableLaunch{Constants::MULTIPLAYER, 3, ""};
     game.engine().scenes.replace("GameScene4P");
     game.engine().scenes.addOnTop("GameSceneHUD");
