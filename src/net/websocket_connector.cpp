@@ -220,6 +220,9 @@ private:
     void onConnect(const SystemError& error) {
         if (mStopping) return;
         if (error) return fail("cannot connect to " + hostAndPort(mUrl) + ": " + error.message());
+        // A room's calls are small and must not wait for the acknowledgement of the one before.
+        SystemError ignored;
+        beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (Secure) {
             auto& tls = mStream.next_layer();
             // A name is sent for the server to choose its certificate by; an address may not be.

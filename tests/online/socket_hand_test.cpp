@@ -15,6 +15,12 @@
 namespace rummy::testing {
 namespace {
 
+server::ListenerOptions portZero() {
+    server::ListenerOptions options;
+    options.port = 0;
+    return options;
+}
+
 /// The real server on 127.0.0.1 and a free port, with its sockets' threads and its database worker, on a
 /// database file of its own.
 struct ServerOnSockets {
@@ -22,7 +28,7 @@ struct ServerOnSockets {
         : database(std::filesystem::temp_directory_path() /
                    ("socket-hand-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".db")),
           server(database, LoopbackServer::defaultConfig()),
-          listener(server.core(), server::ListenerOptions{.port = 0}, {}), worker(server.core()) {
+          listener(server.core(), portZero(), {}), worker(server.core()) {
         listener.start();
     }
     ~ServerOnSockets() {
