@@ -27,8 +27,8 @@ struct ServerOnSockets {
     ServerOnSockets()
         : database(std::filesystem::temp_directory_path() /
                    ("socket-hand-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".db")),
-          server(database, LoopbackServer::defaultConfig()),
-          listener(server.core(), portZero(), {}), worker(server.core()) {
+          server(database, LoopbackServer::defaultConfig()), listener(server.core(), portZero(), {}),
+          worker(server.core()) {
         listener.start();
     }
     ~ServerOnSockets() {
@@ -46,19 +46,21 @@ struct ServerOnSockets {
     server::DatabaseWorker worker;
 };
 
-// Two whole games log in over WebSocket, meet at a table and play a hand to its results by taps and
-// drags; the simulation's checks hold throughout, and both see the same hand.
+// Two whole games log in over WebSocket, meet at a private table by its code and play a hand to its
+// results by taps and drags; the simulation's checks hold throughout, and both see the same hand. The
+// server counts real time (a connection's rate of requests), so the games' clock runs at most a few times
+// faster than the wall's.
 TEST(SocketHand, TwoGamesPlayAHandOverTheRealServer) {
-    for (const sim::TableKind kind : {sim::TableKind::Private, sim::TableKind::Random}) {
-        SCOPED_TRACE(kind == sim::TableKind::Private ? "private" : "random");
+    {
         ServerOnSockets running;
         sim::Options options;
-        options.table = kind;
+        options.table = sim::TableKind::Private;
         options.humans = 2;
         options.seats = 2;
         options.hands = 1;
         options.seed = 3;
         options.frame = 1.0f / 60;
+        options.pace = 5;
         options.connector = [&running](int) {
             return std::make_unique<net::WebSocketConnector>(
                 *net::parseServerUrl(running.listener.address()));

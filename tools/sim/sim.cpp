@@ -1527,8 +1527,16 @@ Report OnlineRun::play() {
             seat->game->game().engine().step(static_cast<float>(frame));
         for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
         if (mOptions.faults && !mOptions.connector) strikeNetwork();
-        // A real server answers on its own threads, which the next frame should give a chance.
-        if (mOptions.connector) std::this_thread::yield();
+        // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
+        // keeps to its pace.
+        if (mOptions.connector) {
+            do {
+                std::this_thread::yield();
+            } while (mOptions.pace > 0 &&
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                             mOptions.pace <
+                         mNow);
+        }
 
         // A session ends when every game is back at the title; a game that waits for ever for the others
         // (friends who do not come, a rematch not answered) leaves when they are all gone.

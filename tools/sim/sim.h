@@ -36,6 +36,9 @@ struct Options {
     /// Online: the links of game i to a server of the caller's. Empty: a simulated network to a loopback
     /// server in this process, on the run's clock.
     std::function<std::unique_ptr<net::Connector>(int game)> connector;
+    /// With a connector: at most this many virtual seconds to one of the wall's, as a server that counts
+    /// real time (its rate limits, its time-outs) needs; 0 for none.
+    double pace = 0;
     std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
     int maxViolations = 20;                       ///< The run stops after this many.
 
