@@ -30,6 +30,9 @@ constexpr int OFFLINE_SKIN = 1;
 constexpr int MINIMUM_STAKE = 80;
 constexpr std::array<std::string_view, 3> SEAT_BUTTONS{"twoPlayers", "threePlayers", "fourPlayers"};
 constexpr double STUCK_SECONDS = 150;
+/// Online a turn may last its whole ring (about 95 s, begun again after a pause), and a long pause or stall
+/// on top.
+constexpr double ONLINE_STUCK_SECONDS = 240;
 constexpr int CARDS = 106;
 constexpr int ONLINE_SKIN = 0;
 
@@ -216,6 +219,7 @@ private:
     void wait(float seconds);
     void waitFrames(int frames);
     float frameSeconds() const;
+    double stuckSeconds() const { return mRun != nullptr ? ONLINE_STUCK_SECONDS : STUCK_SECONDS; }
     void think() { wait(uniform(THINK_FROM, THINK_TO)); }
     void check();
     void checkCards(const GameManager& table);
@@ -783,9 +787,9 @@ void Simulation::quitTable(GameManager& /*table*/) {
 void Simulation::decide() {
     if (mGame.app().ui.dialogBox.showingDialog()) {
         if (mDialogSince < 0) mDialogSince = mClock;
-        if (mClock - mDialogSince > STUCK_SECONDS) {
+        if (mClock - mDialogSince > stuckSeconds()) {
             ++mReport.stuck;
-            violation("stuck: a dialog stayed up for 150 s");
+            violation(fmt::format("stuck: a dialog stayed up for {} s", stuckSeconds()));
             mShouldStop = true;
             return;
         }
@@ -836,9 +840,9 @@ void Simulation::decide() {
     }
     if (table->mPlayers.empty() || !mHand.isSeen) {
         if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
-        if (mClock - mUnseenSince > STUCK_SECONDS) {
+        if (mClock - mUnseenSince > stuckSeconds()) {
             ++mReport.stuck;
-            violation("stuck: no new hand began for 150 s");
+            violation(fmt::format("stuck: no new hand began for {} s", stuckSeconds()));
             if (mRun == nullptr) {
                 mShouldStop = true;
             } else {
@@ -855,13 +859,18 @@ void Simulation::decide() {
         return;
     }
     mUnseenSince = -1;
-    if (mClock - mHand.lastProgress > STUCK_SECONDS) {
+    if (mClock - mHand.lastProgress > stuckSeconds()) {
         ++mReport.stuck;
-        violation(
-            fmt::format("stuck: nothing moved for 150 s (turn {}, show mode {}, declared {}, results {}, "
-                        "this seat declared {}, waiting for its time-out {})",
-                        table->mCurrentPlayerTurn, table->mShowMode, table->declarations.mNoOfPlayersDeclared,
-                        table->animated, table->localPlayer().mDeclared, mHand.isTimingOut));
+        violation(fmt::format(
+            "stuck: nothing moved for {} s (turn {}, show mode {}, declared {}, results {}, "
+            "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {}, in the "
+            "background {})",
+            stuckSeconds(), table->mCurrentPlayerTurn, table->mShowMode,
+            table->declarations.mNoOfPlayersDeclared, table->animated, table->localPlayer().mDeclared,
+            mHand.isTimingOut, table->placeOf(table->localPlayer()).mTimer->coolingDown() ? "runs" : "stands",
+            table->placeOf(table->localPlayer()).mTimer->node().isActive() ? "" : " hidden",
+            table->placeOf(table->localPlayer()).mTimer->mId,
+            table->placeOf(table->localPlayer()).mTimer->totalSecs()));
         quitTable(*table);
         return;
     }
@@ -1569,7 +1578,7 @@ Report OnlineRun::play() {
         // The last hand's other games come to its results a little later.
         if (mReport.hands >= mOptions.hands && mDoneAt < 0) mDoneAt = mNow;
         if ((mDoneAt >= 0 && mNow - mDoneAt > 10) || violations() >= mOptions.maxViolations) mIsOver = true;
-        if (mNow - mLastHandAt > 20 * STUCK_SECONDS) {
+        if (mNow - mLastHandAt > 20 * STUCK_SECONDS) { // 3000 s
             ++mReport.stuck;
             violation("stuck: no table ended a hand for 3000 s");
             mIsOver = true;
