@@ -363,21 +363,37 @@ public:
         return table->mPhotonMgr->roomClient().roomName();
     }
 
-    /// Whether `game` is the one of its room that asks for the rematch: the first game of the run there.
-    bool isRequester(Simulation& game) {
+    /// The actor number of a game in its room, 0 when it is in none.
+    static int actorOf(Simulation& game) {
+        GameManager* table = game.table();
+        if (table == nullptr || !table->isNetworkPlay()) return 0;
+        const net::RoomPlayer* local = table->mPhotonMgr->roomClient().localPlayer();
+        return local != nullptr && table->mPhotonMgr->roomClient().inRoom() ? local->actorNumber : 0;
+    }
+
+    /// Whether another game is in the room as `game` sees it (a game in the background may not know yet
+    /// that the room let it go).
+    bool isInRoomOf(Simulation& game, Simulation& other) {
         const std::string room = roomOf(game);
-        if (room.empty()) return false;
+        const int actor = actorOf(other);
+        if (room.empty() || actor == 0 || roomOf(other) != room) return false;
+        return game.table()->mPhotonMgr->roomClient().player(actor) != nullptr;
+    }
+
+    /// Whether `game` is the one of its room that asks for the rematch: the one of the lowest actor number.
+    bool isRequester(Simulation& game) {
+        const int actor = actorOf(game);
+        if (actor == 0) return false;
         for (const std::unique_ptr<Seat>& seat : mSeats)
-            if (roomOf(*seat->game) == room) return seat->game.get() == &game;
-        return false;
+            if (seat->game.get() != &game && isInRoomOf(game, *seat->game) && actorOf(*seat->game) < actor)
+                return false;
+        return true;
     }
 
     /// Whether another game at the same room has neither asked for the rematch nor answered.
     bool isRematchUnanswered(Simulation& game) {
-        const std::string room = roomOf(game);
         for (const std::unique_ptr<Seat>& seat : mSeats)
-            if (seat->game.get() != &game && !room.empty() && roomOf(*seat->game) == room &&
-                !seat->game->hasAnswered())
+            if (seat->game.get() != &game && isInRoomOf(game, *seat->game) && !seat->game->hasAnswered())
                 return true;
         return false;
     }
