@@ -319,6 +319,7 @@ private:
 
     // Online.
     bool mIsOpening = false;
+    bool mIsLeaving = false; ///< The table is on its way out (a declined rematch).
     bool mIsPaused = false;
     int mHandsAtTable = 0;
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
@@ -819,7 +820,7 @@ void Simulation::decide() {
         }
         Node* ok = findShown(mGame.engine().stage.root(), "okButton");
         if (ok == nullptr) return;
-        const Node* title = mGame.find("dialogTitle");
+        const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
         const Label* label = title != nullptr ? title->get<Label>() : nullptr;
         GameManager* table = this->table();
         if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
@@ -834,8 +835,13 @@ void Simulation::decide() {
     GameManager* table = this->table();
     if (mRun != nullptr && table == nullptr) {
         // Back at the title: the run says when to go to a table again.
+        mIsLeaving = false;
         mHand = Hand{};
         wait(0.25f);
+        return;
+    }
+    if (mRun != nullptr && mIsLeaving) {
+        wait(0.1f);
         return;
     }
     if (mRun != nullptr && mustLeave) {
@@ -1301,6 +1307,7 @@ bool Simulation::tapOnTitle(std::string_view path) {
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
 void Simulation::openOnlineTable() {
     mIsOpening = true;
+    mIsLeaving = false;
     mHand = Hand{};
     mUnseenSince = -1;
     mDialogSince = -1;
@@ -1384,13 +1391,17 @@ void Simulation::nextOnlineHand() {
 
 // The "Rematch?" question: yes, or now and then no, which leaves the table.
 bool Simulation::answerRematch() {
-    const Node* title = mGame.find("dialogTitle");
+    const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
     const Label* label = title != nullptr ? title->get<Label>() : nullptr;
     if (label == nullptr || label->text() != "Rematch?") return false;
     const bool isDeclined = chance(0.1);
     Node* button = findShown(mGame.engine().stage.root(), isDeclined ? "noButton" : "yesButton");
     if (button == nullptr) return false;
-    if (isDeclined) fault("decline_rematch");
+    if (isDeclined) {
+        // The table is left: nothing of it is checked any more.
+        fault("decline_rematch");
+        mIsLeaving = true;
+    }
     mHasAnswered = true;
     tap(*button);
     return true;
@@ -1424,6 +1435,10 @@ void Simulation::leaveTable() {
 // What this game saw of the hand: the deck, the turn at each settled state, and at the results the
 // winner, the points and the pile, which go to the run for comparison.
 void Simulation::checkOnline() {
+    // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
+    // question declines it too).
+    if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
+    if (mIsLeaving) return;
     check();
     GameManager* table = this->table();
     if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
