@@ -245,7 +245,7 @@ void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
     if (table.mTotalPlayers == 2) {
         table.mRoundWinner = table.localPlayer().mID;
         table.start(table.results.declareWinner(table.localPlayer().mID, 2));
-        table.mPhotonMgr->announceAllDeclarations();
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->announceAllDeclarations();
     }
 }
 

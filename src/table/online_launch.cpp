@@ -187,7 +187,9 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         Player player(false);
         player.mPhotonPlayer = recordOf(member);
         player.mID = member.actorNumber;
-        player.mName = member.nickname;
+        // Every client goes by "You" on the room: the seat waits for its player's profile under a plainer
+        // name.
+        player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
         joined.push_back(player);
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, player.mID);
     }

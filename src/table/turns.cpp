@@ -42,6 +42,23 @@ void Turns::setPlayerTurn(int playerID) {
     }
 }
 
+void Turns::changePlayerTurn() {
+    if (mTable.isNetworkPlay() && !mTable.mPlayers.empty())
+        mTable.mPhotonMgr->changeTurn(mTable.localPlayer().mID);
+}
+
+void Turns::setTurnForPlayer(int playerID) {
+    GameManager& table = mTable;
+    Player* player = table.playerById(playerID);
+    if (player == nullptr) return;
+    for (Player& seat : table.mPlayers) seat.mIsTurn = false;
+    player->mIsTurn = true;
+    player->mIsCardTaken = false;
+    makeDiscardAndDeckCardsDraggable(table.isLocal(*player));
+    stopAllTimers();
+    startTimer(playerID);
+}
+
 Player& Turns::getNextPlayer(int playerId) {
     GameManager& table = mTable;
     int candidate = playerId;

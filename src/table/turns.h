@@ -13,6 +13,10 @@ public:
     explicit Turns(GameManager& table) : mTable(table) {}
 
     void setPlayerTurn(int playerID);
+    /// Asks the room to pass the turn on from the local player.
+    void changePlayerTurn();
+    /// Gives the turn to this seat at once, without the checks of a turn's start.
+    void setTurnForPlayer(int playerID);
 
     /// The seat that moves after `playerId`: ids ascending, wrapping to the lowest, skipping seats that
     /// have dropped out unless the deal is running.

@@ -100,3 +100,54 @@ TEST(OnlineHand, AnotherPlayersDeclarationIsJudgedOnArrival) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+struct WrongShow {
+    std::string name;
+    std::int32_t mode;
+    std::vector<int> actors;
+    std::vector<int> dropped;
+    int active;
+    bool leaves;
+};
+
+class FirstWrongShow : public ::testing::TestWithParam<WrongShow> {};
+
+// Where the cases of the table lead nowhere the player stays, and the declaration reaches the room.
+TEST_P(FirstWrongShow, ThePlayerLeavesTheRoomOrStaysToTheEnd) {
+    const WrongShow& c = GetParam();
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, c.mode, 4);
+    seatAndDeal(game, table, c.actors, 1);
+    for (const int id : c.dropped) table.leaving.removePlayer(id, "drop");
+    network->mNumOfActivePlayers = c.active;
+    Player& local = table.localPlayer();
+    local.mPlayerMelds = readGroups("2h0 5c0 9d0 / 3h0 6c0 9s0 / 4h0 7c0 9c0 8c0 / js0 qs0 ks0");
+    table.declarations.handleCurrentPlayerDeclaration(local, false);
+    EXPECT_EQ(local.mRoundPoints, 80);
+    game.run(1.1f);
+    EXPECT_EQ(network->hasSent("kickPlayerOutOfRoom 1 wrongshow"), c.leaves);
+    EXPECT_EQ(network->hasSent("disconnect wrongshow"), c.leaves);
+    EXPECT_EQ(network->hasSent("declareShow 1 13"), !c.leaves);
+    if (!c.leaves) {
+        const Player* winner = nullptr;
+        for (const Player& seat : table.mPlayers)
+            if (!table.isLocal(seat) && !seat.mDropped && winner == nullptr) winner = &seat;
+        EXPECT_EQ(table.mRoundWinner, winner->mID);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstWrongShow,
+    ::testing::Values(WrongShow{"TwoComputerSeats", Constants::MULTIPLAYER, {1, 2}, {}, 2, true},
+                      WrongShow{"ThreeActiveHumans", Constants::MULTIPLAYER, {1, 2, 3, 4}, {}, 3, true},
+                      WrongShow{"TwoDropped", Constants::MULTIPLAYER, {1, 2, 3, 4}, {3, 4}, 2, false},
+                      WrongShow{"OneDroppedNoComputer", Constants::MULTIPLAYER, {1, 2, 3, 4}, {4}, 2, false},
+                      WrongShow{"PrivateTable", Constants::PRIVATE_TABLE, {1, 2}, {}, 2, false}),
+    [](const ::testing::TestParamInfo<WrongShow>& param) { return param.param.name; });
+
+} // namespace
+} // namespace rummy::testing

@@ -139,9 +139,10 @@ TEST(OnlineLeaving, ALostConnectionEndsInOneDialogAndItsAnswerLeaves) {
     table.leaving.onConnectionFailed("ServerTimeout");
     game.run(1);
     EXPECT_TRUE(showsText(game, "Connection lost. Multiplayer game cannot be started/continued"));
+    const auto record = network->record; // the table, and the layer with it, go with the answer
     game.pressBack();
     game.run(1);
-    EXPECT_TRUE(network->hasSent("disconnect  new"));
+    EXPECT_NE(std::find(record->begin(), record->end(), "disconnect  new"), record->end());
     game.run(2);
     EXPECT_EQ(game.app().tableLinks.table, nullptr);
 }

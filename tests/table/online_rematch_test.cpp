@@ -114,3 +114,27 @@ TEST(OnlineRematch, TheMasterSeatsTheRoomsHumansAndAComputerTableDealsAtOnce) {
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+// The master went between hands: the countdown's end on another client leads on once it leads the room.
+TEST(OnlineRematch, ANewMasterStartsTheNextHand) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+    network->isMaster = false;
+    seatAndDeal(game, table, {1, 2}, 2);
+    network->mNumOfActivePlayers = 2;
+    table.results.emergencyDeclaration(1);
+    game.run(7);
+    ASSERT_TRUE(table.hud()->resultScreen()->isShowing());
+    game.run(21);
+    EXPECT_FALSE(network->hasSent("updateJoinedPlayers"));
+    network->isMaster = true;
+    game.run(2.5f);
+    EXPECT_TRUE(network->hasSent("updateJoinedPlayers"));
+}
+
+} // namespace
+} // namespace rummy::testing

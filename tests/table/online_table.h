@@ -2,6 +2,7 @@
 
 #include "tests/support/game/test_game.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ class FakeNetwork final : public Component, public TableNetwork {
 public:
     explicit FakeNetwork(Node& owner) : Component(owner) {}
 
-    std::vector<std::string> sent; ///< Each call, as "name id ...".
+    /// Each call, as "name id ...". It outlives the table's scene for a test that holds on to it.
+    std::shared_ptr<std::vector<std::string>> record = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& sent = *record;
     bool isMaster = true;
 
     bool hasSent(const std::string& call) const {
