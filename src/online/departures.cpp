@@ -182,7 +182,7 @@ void Departures::handMasterOn(const Player& leaving) {
             place.mID == client.masterClientId())
             continue;
         photon.log().debug("The master role goes to {}", place.mID);
-        client.setMasterClient(place.mID);
+        if (client.setMasterClient(place.mID)) photon.endMasterSteps();
         return;
     }
 }

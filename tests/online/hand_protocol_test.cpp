@@ -181,10 +181,11 @@ TEST(HandProtocol, AComputerSeatMovesOnceOnTheMaster) {
         players.run(1);
     }
     ASSERT_EQ(turnOf(players, master), computer);
-    const std::size_t pile = players.table(master).mOpenPile.size();
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != computer; }, MOVE));
+    ASSERT_TRUE(players.runUntil(
+        [&] { return turnOf(players, master) != computer || players.table(master).mShowMode; }, MOVE));
     players.run(1);
-    EXPECT_EQ(players.table(master).mOpenPile.size(), pile + (players.table(master).mShowMode ? 0 : 1));
+    // Unless it found a show, which lays its closing card on the master's table only.
+    if (players.table(master).mShowMode) return;
     for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
     expectSameTable(players, all(players));
 }
@@ -281,6 +282,81 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
         EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
     }
 }
+
+/// Plays turns until `turns` have passed: a human's by his own client, a computer seat's on the master. Every
+/// client in `who` must agree on the table after each.
+void playTurns(OnlinePlayers& players, const std::vector<std::size_t>& who, int turns) {
+    const std::size_t lead = who.front();
+    for (int played = 0; played < turns && !players.table(lead).mShowMode; ++played) {
+        const int mover = turnOf(players, lead);
+        std::optional<std::size_t> human;
+        for (std::size_t i : who)
+            if (players.table(i).localPlayer().mID == mover) human = i;
+        if (human) drawAndThrow(players, *human);
+        ASSERT_TRUE(players.runUntil(
+            [&] { return turnOf(players, lead) != mover || players.table(lead).mShowMode; }, MOVE))
+            << "the turn of " << mover << " never ended";
+        players.run(1);
+        // A show lays its closing card on the show's own table only.
+        if (players.table(lead).mShowMode) return;
+        expectSameTable(players, who);
+    }
+}
+
+// A long hand at a random table of four with a computer seat: a player leaves after his draw, his seat
+// throws once as a computer seat, and every remaining client keeps the same table throughout.
+class LongHand : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(LongHand, StaysTheSameOnEveryClient) {
+    OnlinePlayers players(3, GetParam());
+    seat(players, Constants::MULTIPLAYER, 4);
+    playTurns(players, all(players), 6);
+
+    const std::size_t master = players.master();
+    const std::size_t leaver = (master + 1) % 3;
+    for (int turn = 0; turn < 4 && turnOf(players, master) != players.table(leaver).localPlayer().mID; ++turn)
+        playTurns(players, all(players), 1);
+    ASSERT_EQ(turnOf(players, master), players.table(leaver).localPlayer().mID);
+    GameManager& his = players.table(leaver);
+    const int leaverId = his.localPlayer().mID;
+    his.draws.addToPlayerCard(*his.mTopCard);
+    players.run(0.5f);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != leaver) stay.push_back(i);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != leaverId; }, MOVE));
+    players.run(1);
+    EXPECT_EQ(players.table(master).playerById(leaverId)->mCards.size(), 13U) << "his seat threw once";
+    expectSameTable(players, stay);
+    playTurns(players, stay, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LongHand, ::testing::Range<std::uint32_t>(100, 108));
+
+// A random table of two players and two computer seats played until a computer seat shows: every human
+// declares, the declarations reach the lineup on every client, and each shows the results once.
+class WholeHand : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(WholeHand, EndsInTheResultsOnEveryClient) {
+    OnlinePlayers players(2, GetParam());
+    seat(players, Constants::MULTIPLAYER, 4);
+    const std::size_t master = players.master();
+    playTurns(players, all(players), 60);
+    if (!players.table(master).mShowMode) GTEST_SKIP() << "no show in this hand";
+    players.run(1);
+    for (std::size_t i : all(players)) players.table(i).declarations.onDeclare();
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.table(0).animated && players.table(1).animated; }, MOVE));
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 4);
+        EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
+        EXPECT_EQ(players.table(i).mRoundWinner, players.table(master).mRoundWinner);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeHand, ::testing::Range<std::uint32_t>(100, 104));
 
 // A private table of two asks for a rematch: the other accepts, every client counts both answers once, and
 // the master alone starts the rematch, two seconds later.

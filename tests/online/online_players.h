@@ -18,12 +18,12 @@ namespace rummy::testing {
 /// frame with the server's clock.
 class OnlinePlayers {
 public:
-    explicit OnlinePlayers(int count) {
+    explicit OnlinePlayers(int count, std::uint32_t seed = 100) {
         for (int i = 0; i < count; ++i) {
             std::string device = std::string(TestGame::TEST_DEVICE);
             device.back() = static_cast<char>('0' + i);
             TestGame::Options options = backend.game(device);
-            options.seed = static_cast<std::uint32_t>(100 + i);
+            options.seed = seed + static_cast<std::uint32_t>(i);
             games.push_back(std::make_unique<TestGame>(options));
             signUp(*games.back(), "Player " + std::to_string(i + 1));
         }
