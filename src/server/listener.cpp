@@ -20,6 +20,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -71,7 +72,7 @@ struct Listener::State final : Outbox {
     }
 
     std::shared_ptr<Link> find(ConnectionId connection) {
-        const std::scoped_lock lock(mutex);
+        const std::shared_lock lock(linksMutex);
         const auto found = links.find(connection);
         return found == links.end() ? nullptr : found->second.lock();
     }
@@ -98,8 +99,10 @@ struct Listener::State final : Outbox {
 
     std::mutex mutex;
     std::condition_variable sessionEnded;
-    std::unordered_map<ConnectionId, std::weak_ptr<Link>> links; ///< Those that the core knows.
-    std::set<std::shared_ptr<Link>, std::owner_less<>> live;     ///< All, from their first byte.
+    /// Those that the core knows, looked up for every message sent: apart from `mutex`, and shared.
+    std::shared_mutex linksMutex;
+    std::unordered_map<ConnectionId, std::weak_ptr<Link>> links;
+    std::set<std::shared_ptr<Link>, std::owner_less<>> live; ///< All, from their first byte.
 };
 
 namespace {
@@ -183,7 +186,7 @@ private:
         }
         mId = *id;
         {
-            const std::scoped_lock lock(mListener.mutex);
+            const std::unique_lock lock(mListener.linksMutex);
             mListener.links[mId] = weak_from_this();
         }
         read();
@@ -280,8 +283,11 @@ private:
         mEnded = true;
         mDrainTimer.cancel();
         if (mId != 0) mListener.core.disconnect(mId);
+        if (mId != 0) {
+            const std::unique_lock lock(mListener.linksMutex);
+            mListener.links.erase(mId);
+        }
         const std::scoped_lock lock(mListener.mutex);
-        if (mId != 0) mListener.links.erase(mId);
         mListener.live.erase(shared_from_this());
         mListener.sessionEnded.notify_all();
     }
@@ -426,11 +432,14 @@ void Listener::stop() {
     stopAccepting();
     state.core.closeAll(CloseCode::GoingAway, "the server is shutting down");
     std::unique_lock lock(state.mutex);
-    // Those still in their handshake, which the core does not know, are cut at once.
-    for (const auto& link : state.live) {
-        if (std::ranges::none_of(state.links,
-                                 [&](const auto& entry) { return entry.second.lock() == link; })) {
-            link->cut();
+    {
+        // Those still in their handshake, which the core does not know, are cut at once.
+        const std::shared_lock linksLock(state.linksMutex);
+        for (const auto& link : state.live) {
+            if (std::ranges::none_of(state.links,
+                                     [&](const auto& entry) { return entry.second.lock() == link; })) {
+                link->cut();
+            }
         }
     }
     if (!state.sessionEnded.wait_for(lock, CLOSING_TIME, [&] { return state.live.empty(); })) {

@@ -120,28 +120,43 @@ std::vector<Service::Op> RoomService::ops() const {
 }
 
 Handling RoomService::handle(const Call& call) {
-    const std::scoped_lock lock(mMutex);
+    const std::string_view op = call.op;
+    // What changes the lobby or who is in which room excludes everything else; the calls and the other
+    // requests within a room go on side by side, one room at a time.
+    const bool changesRooms = op == ops::RoomConnect || op == ops::RoomJoinRandom || op == ops::RoomCreate ||
+                              op == ops::RoomJoinOrCreate || op == ops::RoomJoin || op == ops::RoomLeave ||
+                              op == ops::RoomSetFlags;
+    std::unique_lock<std::shared_mutex> exclusive(mMutex, std::defer_lock);
+    std::shared_lock<std::shared_mutex> shared(mMutex, std::defer_lock);
+    if (changesRooms)
+        exclusive.lock();
+    else
+        shared.lock();
     try {
-        if (call.op == ops::RoomConnect) return connectClient(call);
+        if (op == ops::RoomConnect) return connectClient(call);
         const auto found = mClients.find(call.connection);
         if (found == mClients.end()) return Reply(Refusal{ErrorCode::NotAdmitted, "send RoomConnect first"});
+        // Only this connection's own requests touch its record outside the exclusive lock, one at a time.
         Client& client = found->second;
         // Whatever comes from a player in the background brings him back.
         if (client.isPaused) {
             client.isPaused = false;
             mCore.setIdleLimit(call.connection, rooms::SILENCE_SECONDS);
         }
-        const std::string_view op = call.op;
         if (op == ops::RoomPing) return Reply(NO_ANSWER);
-        if (op == ops::RoomCall) return relay(client, call);
         if (op == ops::RoomPause) return pause(client, call);
+        if (changesRooms) {
+            if (op == ops::RoomJoinRandom) return joinRandom(client, call);
+            if (op == ops::RoomCreate) return create(client, call, false);
+            if (op == ops::RoomJoinOrCreate) return create(client, call, true);
+            if (op == ops::RoomJoin) return join(client, call);
+            if (op == ops::RoomLeave) return leaveRoom(client, call);
+            return setFlags(client, call);
+        }
+        if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+        const std::scoped_lock roomLock(client.room->mutex);
+        if (op == ops::RoomCall) return relay(client, call);
         if (op == ops::RoomSetProperties) return setProperties(client, call);
-        if (op == ops::RoomJoinRandom) return joinRandom(client, call);
-        if (op == ops::RoomCreate) return create(client, call, false);
-        if (op == ops::RoomJoinOrCreate) return create(client, call, true);
-        if (op == ops::RoomJoin) return join(client, call);
-        if (op == ops::RoomLeave) return leaveRoom(client, call);
-        if (op == ops::RoomSetFlags) return setFlags(client, call);
         if (op == ops::RoomSetMaster) return setMaster(client, call);
         return Reply(Refusal{ErrorCode::InvalidParams, "unknown op"});
     } catch (const BadRequest& bad) {
@@ -150,7 +165,7 @@ Handling RoomService::handle(const Call& call) {
 }
 
 void RoomService::disconnected(ConnectionId connection) {
-    const std::scoped_lock lock(mMutex);
+    const std::unique_lock lock(mMutex);
     const auto found = mClients.find(connection);
     if (found == mClients.end()) return;
     leave(found->second);
@@ -158,12 +173,12 @@ void RoomService::disconnected(ConnectionId connection) {
 }
 
 std::size_t RoomService::roomCount() const {
-    const std::scoped_lock lock(mMutex);
+    const std::shared_lock lock(mMutex);
     return mRooms.size();
 }
 
 std::size_t RoomService::playerCount() const {
-    const std::scoped_lock lock(mMutex);
+    const std::shared_lock lock(mMutex);
     return mClients.size();
 }
 

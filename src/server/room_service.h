@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -38,8 +39,8 @@ inline constexpr std::size_t MAX_CALL_BYTES = 32 * 1024; ///< A call's arguments
 
 /// The rooms: a lobby for each game version, rooms by name with their players and properties, matchmaking,
 /// and the relay of calls within a room, each stamped with the actor number of its sender. It knows nothing
-/// of the game that the players play. Everything that it tells a player it pushes under its one lock, so that
-/// every player of a room sees the room's events in the same order.
+/// of the game that the players play. Everything that it tells a player it pushes under the lock of the room
+/// (or the whole service), so that every player of a room sees the room's events in the same order.
 class RoomService final : public Service {
 public:
     explicit RoomService(Core& core);
@@ -69,6 +70,8 @@ private:
         int master = 0;
         int nextActor = 1;
         std::uint64_t order = 0; ///< Of creation: a random join fills the oldest room first.
+        /// Held, under the shared lock of the service, by the requests within the room.
+        std::mutex mutex;
     };
     struct Client {
         std::string version;
@@ -102,7 +105,7 @@ private:
     void pushToRoom(const Room& room, const std::string& message, int except = 0);
 
     Core& mCore;
-    mutable std::mutex mMutex;
+    mutable std::shared_mutex mMutex;
     std::unordered_map<ConnectionId, Client> mClients;
     std::map<RoomKey, std::unique_ptr<Room>> mRooms;
     std::map<std::uint64_t, Room*> mJoinable; ///< Open, visible, with a free place; oldest first.

@@ -107,7 +107,10 @@ TEST(RoomListener, GamesMeetRelayCallsInOrderAndHearOfALeavingMasterAndOfTheServ
         players[0]->client.call("a", RpcTarget::Others, json::array({i}));
         players[1]->client.call("b", RpcTarget::Others, json::array({i}));
     }
-    ASSERT_TRUE(runUntil(players, [&] { return players[2]->heard.lines.size() == 60; }));
+    ASSERT_TRUE(runUntil(players, [&] {
+        return players[0]->heard.lines.size() == 30 && players[1]->heard.lines.size() == 30 &&
+               players[2]->heard.lines.size() == 60;
+    }));
     std::vector<std::string> fromFirst;
     std::vector<std::string> fromSecond;
     for (const std::string& line : players[2]->heard.lines)
@@ -120,8 +123,9 @@ TEST(RoomListener, GamesMeetRelayCallsInOrderAndHearOfALeavingMasterAndOfTheServ
 
     players[0]->client.disconnect();
     for (SocketPlayer* player : {players[1], players[2]}) player->heard.lines.clear();
-    ASSERT_TRUE(runUntil(players, [&] { return players[2]->heard.lines.size() == 2; }));
-    EXPECT_EQ(players[2]->heard.lines, (std::vector<std::string>{"master 2", "gone 1"}));
+    ASSERT_TRUE(runUntil(
+        players, [&] { return players[1]->heard.lines.size() == 2 && players[2]->heard.lines.size() == 2; }));
+    for (int i : {1, 2}) EXPECT_EQ(players[i]->heard.lines, (std::vector<std::string>{"master 2", "gone 1"}));
 
     // The server ends: one report of the lost link on each game, however long they go on.
     listener.stopAccepting();
@@ -139,6 +143,46 @@ TEST(RoomListener, GamesMeetRelayCallsInOrderAndHearOfALeavingMasterAndOfTheServ
         EXPECT_EQ(lines,
                   (std::vector<std::string>{"failed DisconnectByServer", "disconnected DisconnectByServer"}));
     }
+}
+
+TEST(RoomListener, AReaderThatStopsIsDroppedFromItsRoomOnceWhatItIsSentWaitsTooLong) {
+    const TemporaryDatabase database;
+    server::Server server(database.path(), LoopbackServer::defaultConfig());
+    server::ListenerOptions options;
+    options.port = 0;
+    options.maxUndrainedSeconds = 1;
+    options.maxUnsentBytes = 64 * 1024 * 1024; // far away
+    server::Listener listener(server.core(), options, {});
+    server::DatabaseWorker worker(server.core());
+    listener.start();
+
+    std::vector<std::unique_ptr<WsPlayer>> senders;
+    for (int i = 1; i <= 3; ++i) senders.push_back(std::make_unique<WsPlayer>(listener.port(), i));
+    WsPlayer stuck(listener.port(), 4, {.receiveBufferBytes = 4096});
+    for (WsPlayer* player : {senders[0].get(), senders[1].get(), senders[2].get(), &stuck}) {
+        ASSERT_OK(
+            player->client.ask({++player->lastId, "RoomConnect", player->ticket, {{"gameVersion", "v6.0"}}}));
+        ASSERT_OK(player->ask(player == senders[0].get() ? "RoomCreate" : "RoomJoin", {{"name", "table"}}));
+    }
+    // Some 4 MB of calls that it does not read, more than the sockets hold, within the rate and short of the
+    // bound on the size.
+    const json call{{"method", "x"}, {"target", "Others"}, {"args", {std::string(32'000, 'x')}}};
+    for (int i = 0; i < 40; ++i) {
+        for (auto& sender : senders) ASSERT_TRUE(sender->client.send(sender->request("RoomCall", call)));
+    }
+    bool isGone = false;
+    while (const auto message = senders[0]->client.receive()) {
+        const json parsed = json::parse(*message);
+        if (parsed.value("event", "") == "PlayerLeft" && parsed["body"]["actor"] == 4) {
+            isGone = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(isGone);
+    EXPECT_EQ(server.rooms().roomCount(), 1u);
+    listener.stopAccepting();
+    worker.stop();
+    listener.stop();
 }
 
 } // namespace

@@ -153,11 +153,21 @@ public:
         }
     }
 
+    /// Spread over one heartbeat, as games that started at different times are: their heartbeats do not
+    /// all come at once.
     void connect() {
-        for (auto& player : mPlayers) {
-            if (!player->ticket.empty()) player->client.connectUsingSettings(mOptions.gameVersion);
-        }
-        pump([](const Player& player) { return !player.client.isConnected() || player.client.inLobby(); });
+        const double start = seconds();
+        const double step =
+            net::RoomClient::HEARTBEAT / static_cast<double>(std::max<std::size_t>(1, mPlayers.size()));
+        std::size_t next = 0;
+        pump([&](const Player& player) {
+            for (const double now = seconds();
+                 next < mPlayers.size() && now >= start + step * static_cast<double>(next); ++next) {
+                if (!mPlayers[next]->ticket.empty())
+                    mPlayers[next]->client.connectUsingSettings(mOptions.gameVersion);
+            }
+            return next == mPlayers.size() && (!player.client.isConnected() || player.client.inLobby());
+        });
     }
 
     /// The first of each group of `roomSize` makes a room; the others find one by a random join.
