@@ -874,7 +874,7 @@ void Simulation::decide() {
             }
         }
         if (mRun != nullptr) {
-            wait(0.1f);
+            wait(0.25f);
             return;
         }
         frame();
@@ -941,7 +941,7 @@ void Simulation::decide() {
             dragInDeal(*table);
         mHand.isDragInDealDone = true;
         if (mRun != nullptr) {
-            wait(0.1f);
+            wait(0.25f);
             return;
         }
         frame();
@@ -958,7 +958,9 @@ void Simulation::decide() {
     if (!local.mIsTurn) {
         mHand.wasTurn = false;
         mHand.showing.reset();
-        wait(0.1f);
+        // Online, a player looks up now and then while the others play: a game resumed less often runs
+        // faster.
+        wait(mRun != nullptr ? 0.25f : 0.1f);
         return;
     }
     if (!mHand.wasTurn) {
