@@ -1,5 +1,6 @@
 #include "tools/sim/sim.h"
 
+#include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
 #include "tests/support/game/test_game.h"
@@ -133,11 +134,8 @@ class OnlineRun;
 struct HandRecord {
     std::string key; ///< The session, the room and the hand's place in it.
     std::vector<std::string> deck;
-    /// Whose turn it was at each settled state of the table (the open pile's size, the stock's).
-    std::map<std::pair<std::size_t, std::size_t>, int> turns;
-    std::pair<std::size_t, std::size_t> state{SIZE_MAX, SIZE_MAX};
-    int turn = -1;
-    double since = 0;
+    /// Whose turn each turn of the hand was, by the room's count of turns.
+    std::map<int, int> turns;
     bool isSent = false;
     int winner = 0;
     std::map<int, int> points; ///< By seat id.
@@ -1453,14 +1451,9 @@ void Simulation::checkOnline() {
         record.deck = table->mCardsDeck.cardTexts();
     }
     if (record.isSent) return;
-    const std::pair<std::size_t, std::size_t> state{table->mOpenPile.size(), table->mCardsDeck.cardsLeft()};
-    if (state != record.state || table->mCurrentPlayerTurn != record.turn || table->mShowMode) {
-        record.state = state;
-        record.turn = table->mCurrentPlayerTurn;
-        record.since = mClock;
-    } else if (mClock - std::max(record.since, disturbedAt) >= 3 && !record.turns.contains(state)) {
-        record.turns[state] = record.turn;
-    }
+    if (const auto* online = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+        online != nullptr && table->mCurrentPlayerTurn > 0 && online->hand.mTurn > 0)
+        record.turns.try_emplace(online->hand.mTurn, table->mCurrentPlayerTurn);
     if (!table->animated || table->mPlaces.front().mProfile->isActive()) return;
     record.isSent = true;
     record.winner = table->mRoundWinner;
@@ -1485,9 +1478,9 @@ void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
     if (record.pile != first.pile) differs("open pile");
     if (record.winner != first.winner) differs("winner");
     if (record.points != first.points) differs("points");
-    for (const auto& [state, turn] : record.turns)
-        if (const auto seen = first.turns.find(state); seen != first.turns.end() && seen->second != turn) {
-            differs(fmt::format("turn at {} open and {} in the stock", state.first, state.second));
+    for (const auto& [number, turn] : record.turns)
+        if (const auto seen = first.turns.find(number); seen != first.turns.end() && seen->second != turn) {
+            differs(fmt::format("seat to play turn {}", number));
             break;
         }
 }
