@@ -320,8 +320,9 @@ void Matchmaking::onDisconnected(net::DisconnectCause cause) {
     photon.log().debug("OnDisconnected: {}", net::nameOf(cause));
     mIsWaiting = false;
     mWaitTicks.end();
-    // One dialog for one loss: a failure reported already is not reported again.
-    if (!photon.hasTable() || mErrorShown) return;
+    // One dialog for one loss: a failure reported already is not reported again, and a link that this
+    // client closed was closed by the table, which says what it has to say itself.
+    if (!photon.hasTable() || mErrorShown || cause == net::DisconnectCause::DisconnectByClient) return;
     if (mIsNewGame) {
         if (photon.mIsTimeout || photon.mTimer >= TIME_OUT) report();
     } else if (photon.isRandomTable() || photon.isPrivateTable()) {

@@ -382,22 +382,58 @@ TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
     players.run(Rematch::START_DELAY);
     EXPECT_TRUE(players[master].hasLogged("startRematch"));
     EXPECT_FALSE(players[other].hasLogged("startRematch"));
+
+    const int turn = players.photon(other).hand.mTurn;
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    expectSameTable(players, all(players));
 }
 
-// The master re-seats the room's players for the next hand: every client deals the new deck order.
-TEST(Rematch, TheMastersReSeatDealsANewHandToAll) {
+// The next hand at a random table, which the master starts when the countdown ends: the room's humans are
+// seated again, without the computer seat of the last hand, and every client deals the new deck order.
+TEST(Rematch, TheNextHandAtARandomTableSeatsTheRoomsHumans) {
     OnlinePlayers players(2);
-    seat(players, Constants::PRIVATE_TABLE, 2);
+    seat(players, Constants::MULTIPLAYER, 3);
     const std::size_t master = players.master();
     const std::size_t other = 1 - master;
     const int turn = players.photon(other).hand.mTurn;
-    // As the table's private rematch does: it clears its own table first.
-    players.table(master).resetUIForNextGame();
-    players.photon(master).updateJoinedPlayers();
-    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 1));
+    players.table(master).startRematch();
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, 3));
     ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
     EXPECT_EQ(turnOf(players, other), players.client(master).masterClientId());
     expectSameTable(players, all(players));
+}
+
+// A private table of three where one declines: the others' counts fall short of the room until he has
+// gone, and the master then starts the rematch with the two who stay.
+TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t asker = (master + 1) % 3;
+    const std::size_t decliner = (master + 2) % 3;
+    const int askerId = players.table(asker).localPlayer().mID;
+    players.photon(asker).sendRematchRequest(askerId);
+    players.run(0.5f);
+    players.photon(master).sendRematchResponse(true, askerId);
+    // As the table answers no: the player's reason, the answer, and off the table.
+    players.table(decliner).setLocalReason("rematchRejected");
+    players.photon(decliner).sendRematchResponse(false, askerId);
+    players.run(0.5f);
+    for (std::size_t i : {master, asker}) {
+        EXPECT_EQ(players.photon(i).rematch.mNoOfResponsesReceived, 3);
+        EXPECT_EQ(players.photon(i).rematch.mNoOfRematchAccepted, 2);
+    }
+    players.run(Rematch::START_DELAY + 1);
+    EXPECT_FALSE(players[master].hasLogged("startRematch")) << "started before he left";
+
+    players[decliner].engine().scenes.replace(Game::INTROSCENENAME);
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.photon(asker).hand.mHand == 2; }, Rematch::START_DELAY + 3));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(asker).mCurrentPlayerTurn > 0; }, 15));
+    for (std::size_t i : {master, asker}) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+    expectSameTable(players, {master, asker});
 }
 
 } // namespace

@@ -85,5 +85,26 @@ TEST(PrivateTable, AFriendJoinsByTheCode) {
     EXPECT_TRUE(players[2].app().ui.dialogBox.showingDialog());
 }
 
+// The server goes in the middle of a hand: each player is told once.
+TEST(PrivateTable, ALostLinkEndsInOneDialog) {
+    OnlinePlayers players(2);
+    players.openTable(0, Constants::PRIVATE_TABLE, 2);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    players.openTable(1, Constants::PRIVATE_TABLE, 2, players.photon(0).mRoomCode);
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 15));
+    players.backend.server.closeConnections();
+    players.run(net::RoomClient::SERVER_SILENCE + 2);
+    for (std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(players.client(i).isConnected());
+        EXPECT_TRUE(players[i].app().ui.dialogBox.showingDialog());
+        const auto reports = std::ranges::count_if(players[i].logLines(), [](const std::string& line) {
+            return line.starts_with("onConnectionFailed - ") ||
+                   line.starts_with("GameManager onDisconnectedFromServer");
+        });
+        EXPECT_EQ(reports, 1);
+    }
+}
+
 } // namespace
 } // namespace rummy::testing
