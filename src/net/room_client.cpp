@@ -27,7 +27,7 @@ std::string_view nameOf(DisconnectCause cause) {
 
 namespace {
 
-enum class Asked { Connect, Ping, JoinRandom, Create, Join, JoinOrCreate, Leave, Other };
+enum class Asked { Connect, Ping, JoinRandom, Create, Join, JoinOrCreate, Leave, Call, Other };
 
 std::string_view nameOf(RpcTarget target) {
     switch (target) {
@@ -108,6 +108,7 @@ struct RoomClient::Impl {
     std::string nickname;
     double keepAlive = 60;
     bool isPaused = false;
+    bool callRefused = false;
     int ping = 0;
     std::optional<double> lastHeard; ///< Set at the next update when unset.
     std::optional<double> nextHeartbeat;
@@ -129,7 +130,7 @@ struct RoomClient::Impl {
         link.reset();
         ++generation;
         phase = Phase::Idle;
-        lobbyJoined = joining = leaving = false;
+        lobbyJoined = joining = leaving = callRefused = false;
         room.reset();
         pending.clear();
         lastHeard.reset();
@@ -266,6 +267,7 @@ void RoomClient::update(double now) {
         }
         // A report may have ended the link, or made another: what is left belongs to the old one.
         if (impl.generation != generation) return;
+        if (impl.callRefused) return lost(DisconnectCause::DisconnectByServer);
     }
 
     if (impl.link->state() == Connection::State::Closed) {
@@ -313,6 +315,10 @@ void RoomClient::onAnswer(int askedKind, bool isOk, int code, const std::string&
             mListener->onCreateRoomFailed(code, why);
         else
             mListener->onJoinRoomFailed(code, why);
+        return;
+    case Asked::Call:
+        // The room did not get it, and the others would wait for it for ever: better to leave.
+        if (!isOk) impl.callRefused = true;
         return;
     case Asked::Other: return;
     }
@@ -518,7 +524,7 @@ bool RoomClient::setLocalPlayerProperties(const json& properties) {
     RoomPlayer* self = impl.findPlayer(impl.room->localActor);
     if (!self) return false;
     merge(self->customProperties, properties);
-    impl.send(ops::RoomSetProperties, {{"properties", properties}});
+    impl.send(ops::RoomSetProperties, {{"properties", properties}}, Asked::Call); // the others rely on it too
     const int actor = impl.room->localActor;
     const std::uint64_t generation = impl.generation;
     impl.local.emplace_back([this, actor, properties, generation](RoomListener& listener) {
@@ -542,7 +548,7 @@ bool RoomClient::call(const std::string& method, RpcTarget target, const json& a
     const bool ownCopy = target == RpcTarget::All || (target == RpcTarget::MasterClient && isMasterClient());
     const json body{{"method", method}, {"target", nameOf(target)}, {"args", args}, {"ownCopy", ownCopy}};
     if (body.dump().size() + 64 > limits::MAX_MESSAGE_BYTES) return false;
-    impl.send(ops::RoomCall, body);
+    impl.send(ops::RoomCall, body, Asked::Call);
     if (ownCopy && mListener) {
         const RoomPlayer* self = localPlayer();
         RoomPlayer sender = self ? *self : RoomPlayer{};

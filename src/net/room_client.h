@@ -144,12 +144,14 @@ public:
     /// Hands the master role on; only the master may.
     bool setMasterClient(int actorNumber);
     /// Merges these entries into the local player's properties, for the whole room; a null value removes
-    /// its key.
+    /// its key. Values are numbers, texts or flags; a change that the server refuses ends the link, as a
+    /// refused call does.
     bool setLocalPlayerProperties(const nlohmann::json& properties);
     /// Changes only this client's copy of a player's properties: nothing is sent.
     void setLocalCopy(int actorNumber, const nlohmann::json& properties);
 
-    /// Sends a call by method name. `args` is a JSON array of the call's arguments in order.
+    /// Sends a call by method name. `args` is a JSON array of the call's arguments in order. A call that the
+    /// server refuses (one far beyond the rate) ends the link as a lost one: the others would wait for it.
     bool call(const std::string& method, RpcTarget target, const nlohmann::json& args);
 
 private:

@@ -444,6 +444,20 @@ TEST_F(RoomClientTest, AGameInTheBackgroundIsKeptForItsAllowanceAndGetsWhatItMis
     EXPECT_TRUE(away.recorder.take().empty());
 }
 
+TEST_F(RoomClientTest, ACallThatTheRoomRefusedEndsTheLinkRatherThanLeaveTheOthersWaiting) {
+    std::vector<Player*> seated = room(4, 2);
+    // Far beyond the rate at once.
+    for (int i = 0; i < 60; ++i) seated[1]->client.call("move", RpcTarget::Others, json::array({i}));
+    frame();
+    frame();
+    EXPECT_THAT(seated[1]->recorder.take(),
+                ElementsAre("connection failed DisconnectByServer", "disconnected DisconnectByServer"));
+    const std::vector<std::string> seen = seated[0]->recorder.take();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "gone 2 {}");
+    EXPECT_EQ(seen.front(), "move from 2 [0]");
+}
+
 TEST_F(RoomClientTest, ALostLinkIsReportedOnceAndADisconnectOnlyAsSuch) {
     std::vector<Player*> seated = room(4, 2);
     server.closeConnections(*seated[1]->connector);
