@@ -174,9 +174,8 @@ public:
     bool isInUnlimitedWait();
     const Report& report() const { return mReport; }
     bool hasAnswered() const { return mHasAnswered; }
-    int session = 0;          ///< The last session of the run that this game went to a table for.
-    bool mustLeave = false;   ///< The run ends this game's wait.
-    double disturbedAt = -10; ///< When a stall, pause or cut last struck this game.
+    int session = 0;        ///< The last session of the run that this game went to a table for.
+    bool mustLeave = false; ///< The run ends this game's wait.
 
 private:
     static TestGame::Options gameOptions(const Options& options) {
@@ -1411,11 +1410,9 @@ void Simulation::pauseApp(double seconds) {
     Engine& engine = mGame.engine();
     engine.setInBackground(true);
     mIsPaused = true;
-    disturbedAt = mClock + seconds;
     wait(static_cast<float>(seconds));
     engine.setInBackground(false);
     mIsPaused = false;
-    disturbedAt = mClock;
 }
 
 // Leaves the table as a player does who has had enough: the continue button when the results show, else
@@ -1519,21 +1516,18 @@ void OnlineRun::strikeNetwork() {
         const double seconds = chance(0.8) ? uniform(0.3, 5) : uniform(5, 25);
         fault(seconds < 5 ? "stall_short" : "stall_long");
         seat.connector->stall(seconds);
-        seat.game->disturbedAt = mNow + seconds;
     }
     if (mCutRate > 0 && chance(mCutRate * frame)) {
         Seat& seat = target();
         if (seat.connector->openLinks() > 0) {
             fault("cut");
             seat.connector->cut();
-            seat.game->disturbedAt = mNow;
         }
     }
     if (mRestartAt >= 0 && mNow >= mRestartAt) {
         mRestartAt = -1;
         fault("server_restart");
         mNetwork.restartServer(uniform(0.5, 8));
-        for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->disturbedAt = mNow;
     }
 }
 
@@ -1610,6 +1604,8 @@ Report OnlineRun::play() {
             mIsOver = true;
         }
     }
+    // RUMMY_SIM_LOG=PATH keeps every game's log, written to PATH.0, PATH.1, …: the way to see why a seed
+    // fails.
     if (const char* log = std::getenv("RUMMY_SIM_LOG"))
         for (const std::unique_ptr<Seat>& seat : mSeats) {
             std::ofstream out(fmt::format("{}.{}", log, seat->game->index()));
