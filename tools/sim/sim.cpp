@@ -316,7 +316,8 @@ private:
 
     // Online.
     bool mIsOpening = false;
-    bool mIsLeaving = false; ///< The table is on its way out (a declined rematch).
+    bool mIsLeaving = false;   ///< The table is on its way out (a declined rematch).
+    bool mIsHandStale = false; ///< A new hand was dealt while the player still played the last one.
     bool mIsPaused = false;
     int mHandsAtTable = 0;
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
@@ -837,6 +838,12 @@ void Simulation::decide() {
         wait(0.25f);
         return;
     }
+    if (mRun != nullptr && mIsHandStale) {
+        mIsHandStale = false;
+        mChipsAtLastEnd.reset();
+        newHand();
+        return;
+    }
     if (mRun != nullptr && mIsLeaving) {
         wait(0.1f);
         return;
@@ -1307,6 +1314,7 @@ bool Simulation::tapOnTitle(std::string_view path) {
 void Simulation::openOnlineTable() {
     mIsOpening = true;
     mIsLeaving = false;
+    mIsHandStale = false;
     mHand = Hand{};
     mUnseenSince = -1;
     mDialogSince = -1;
@@ -1436,6 +1444,15 @@ void Simulation::checkOnline() {
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
     if (mIsLeaving) return;
+    if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
+                                    !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
+        // The next hand was dealt before this game saw the last one's results (it was away, or they came
+        // and went within a frame): its checks start again with the new hand.
+        // The player starts it at its next decision; until then nothing is checked.
+        if (!mIsHandStale) ++mReport.faults["results_unseen"];
+        mIsHandStale = true;
+    }
+    if (mIsHandStale) return;
     check();
     GameManager* table = this->table();
     if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
