@@ -166,6 +166,7 @@ private:
     std::vector<HeldCall> mHeldCalls;
     Lifetime mMasterSteps;
     bool mIsListening = false;
+    bool mWasMaster = false;
 };
 
 } // namespace rummy

@@ -54,6 +54,28 @@ int turnOf(OnlinePlayers& players, std::size_t i) {
     return players.table(i).mCurrentPlayerTurn;
 }
 
+/// Plays turns until `turns` have passed: a human's by his own client, a computer seat's on the master. Every
+/// client in `who` must agree on the table after each.
+void playTurns(OnlinePlayers& players, const std::vector<std::size_t>& who, int turns) {
+    const std::size_t lead = who.front();
+    for (int played = 0; played < turns && !players.table(lead).mShowMode; ++played) {
+        const int mover = turnOf(players, lead);
+        std::optional<std::size_t> human;
+        for (std::size_t i : who)
+            if (players.table(i).localPlayer().mID == mover) human = i;
+        if (human) drawAndThrow(players, *human);
+        ASSERT_TRUE(players.runUntil(
+            [&] { return turnOf(players, lead) != mover || players.table(lead).mShowMode; }, MOVE))
+            << "the turn of " << mover << " never ended";
+        players.run(1);
+        // A show lays its closing card on the show's own table only.
+        if (players.table(lead).mShowMode) return;
+        expectSameTable(players, who);
+    }
+}
+
+// A long hand at a random table of four with a computer seat: a player leaves after his draw, his seat
+// throws once as a computer seat, and every remaining client keeps the same table throughout.
 // A human's draw is acknowledged by every other client and changes nothing else; his discard is acknowledged
 // by all, and the master then passes the turn on.
 TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
@@ -215,6 +237,41 @@ TEST(HandProtocol, ALeaverInHisTurnIsPlayedOnByTheMaster) {
     expectSameTable(players, stay);
 }
 
+// At a private table a player who quits in his turn drops out with 80 points, and the turn passes him by;
+// when he was the master, the new master passes it.
+class Quitter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Quitter, DropsOutAtAPrivateTableAndTheTurnGoesOn) {
+    const bool isMaster = GetParam();
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    int quitterId = masterId;
+    if (!isMaster) {
+        quitterId = players.table(master).turns.getNextPlayer(masterId).mID;
+        drawAndThrow(players, master);
+        ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == quitterId; }, 1));
+    }
+    const std::size_t quitter = gameOf(players, quitterId);
+    players.table(quitter).quitApp();
+    players.run(1);
+
+    std::vector<std::size_t> stay;
+    for (std::size_t i : all(players))
+        if (i != quitter) stay.push_back(i);
+    for (std::size_t i : stay) {
+        const Player& seat = *players.table(i).playerById(quitterId);
+        EXPECT_TRUE(seat.mDropped);
+        EXPECT_EQ(seat.mRoundPoints, 80);
+    }
+    ASSERT_NE(turnOf(players, stay.front()), quitterId);
+    playTurns(players, stay, 4);
+    for (std::size_t i : stay) EXPECT_NE(turnOf(players, i), quitterId) << "a dropped seat has no turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerOrMaster, Quitter, ::testing::Bool());
+
 // The master leaves while he holds the turn: the new master plays his seat on, and the hand goes on.
 TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
     OnlinePlayers players(3);
@@ -238,6 +295,32 @@ TEST(HandProtocol, ANewMasterCarriesOnWhatTheOldOneWasDoing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != next; }, 1));
     players.run(1);
     expectSameTable(players, stay);
+}
+
+// The master goes to the background while a computer seat moves: the player he hands the role to plays the
+// seat's turn, and what the old master had started does not move it again when he comes back.
+TEST(HandProtocol, AMasterInTheBackgroundHandsTheComputerSeatOn) {
+    OnlinePlayers players(2);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int computer = 3;
+    for (int turn = 0; turn < 2 && turnOf(players, master) != computer; ++turn) {
+        drawAndThrow(players, gameOf(players, turnOf(players, master)));
+        players.run(0.5f);
+    }
+    ASSERT_EQ(turnOf(players, master), computer);
+    players[master].engine().setInBackground(true);
+    players.run(0.5f);
+    ASSERT_TRUE(players.client(other).isMasterClient());
+    ASSERT_TRUE(players.runUntil(
+        [&] { return turnOf(players, other) != computer || players.table(other).mShowMode; }, MOVE));
+    players.run(0.5f);
+    players[master].engine().setInBackground(false);
+    players.run(8);
+    if (players.table(other).mShowMode) return;
+    for (std::size_t i : all(players)) EXPECT_EQ(players.table(i).playerById(computer)->mCards.size(), 13U);
+    expectSameTable(players, all(players));
 }
 
 // A paused player is left out of the threshold: the others' acknowledgements are enough.
@@ -283,28 +366,6 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
     }
 }
 
-/// Plays turns until `turns` have passed: a human's by his own client, a computer seat's on the master. Every
-/// client in `who` must agree on the table after each.
-void playTurns(OnlinePlayers& players, const std::vector<std::size_t>& who, int turns) {
-    const std::size_t lead = who.front();
-    for (int played = 0; played < turns && !players.table(lead).mShowMode; ++played) {
-        const int mover = turnOf(players, lead);
-        std::optional<std::size_t> human;
-        for (std::size_t i : who)
-            if (players.table(i).localPlayer().mID == mover) human = i;
-        if (human) drawAndThrow(players, *human);
-        ASSERT_TRUE(players.runUntil(
-            [&] { return turnOf(players, lead) != mover || players.table(lead).mShowMode; }, MOVE))
-            << "the turn of " << mover << " never ended";
-        players.run(1);
-        // A show lays its closing card on the show's own table only.
-        if (players.table(lead).mShowMode) return;
-        expectSameTable(players, who);
-    }
-}
-
-// A long hand at a random table of four with a computer seat: a player leaves after his draw, his seat
-// throws once as a computer seat, and every remaining client keeps the same table throughout.
 class LongHand : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(LongHand, StaysTheSameOnEveryClient) {

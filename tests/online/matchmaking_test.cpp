@@ -83,6 +83,14 @@ TEST(PrivateTable, AFriendJoinsByTheCode) {
 
     EXPECT_FALSE(players.client(2).inRoom());
     EXPECT_TRUE(players[2].app().ui.dialogBox.showingDialog());
+
+    // The heads-up display hears the ping every two seconds.
+    std::vector<int> pings;
+    Lifetime listening;
+    players[1].app().online.onPhotonPingBroadcastEvent.subscribe(
+        listening.scope(), [&pings](int ping) { pings.push_back(ping); });
+    players.run(6.1f);
+    EXPECT_EQ(pings.size(), 3U);
 }
 
 // The server goes in the middle of a hand: each player is told once.
