@@ -36,12 +36,12 @@ void PhotonManager::onCreate() {
     mIsListening = true;
     const Scope scope = lifetime();
     scheduler().everyFrame(scope, [this](float /*seconds*/) {
-        replayHeldCalls();
         // A master that handed its role on (as when it went to the background) moves no seat of the
         // computer's any more, whatever it had started, and before any of that can go on.
         const bool isMaster = mClient.isMasterClient();
         if (mWasMaster && !isMaster) endMasterSteps();
         mWasMaster = isMaster;
+        replayHeldCalls();
         if (mClient.isConnectedAndReady()) mClient.sendOutgoingCommands();
     });
     scheduler().repeat(scope, PING_PERIOD, PING_PERIOD, [this] {
