@@ -121,6 +121,7 @@ void App::defineComponents() {
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    online.onTicketRefused.subscribe(scope, [this] { backendClient.renewSession(); });
     engine.stage.scheduler().everyFrame(scope, [this](float seconds) {
         mClock += seconds;
         backendClient.update(mClock);

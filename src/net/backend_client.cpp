@@ -280,6 +280,10 @@ void BackendClient::connectEarly() {
     mState->currentLink();
 }
 
+void BackendClient::renewSession() {
+    if (mState->loggedIn && mState->rememberedLogin && !mState->reloginPending) mState->startRelogin();
+}
+
 bool BackendClient::isLoggedIn() const {
     return mState->loggedIn;
 }

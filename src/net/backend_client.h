@@ -127,6 +127,9 @@ public:
 
     /// The session ticket of the current login, empty without one; the rooms admit only its holder.
     const std::string& ticket() const;
+    /// Another service refused the ticket (the server was restarted): logs in again, as a refused request
+    /// would, unless that is under way.
+    void renewSession();
 
     /// Requests that have not been answered or given up yet.
     std::size_t pendingRequests() const;

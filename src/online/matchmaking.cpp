@@ -301,6 +301,7 @@ void Matchmaking::fallBackToComputers() {
 void Matchmaking::onFailedToConnect(net::DisconnectCause cause) {
     PhotonManager& photon = mPhoton;
     photon.log().debug("OnFailedToConnect: {}", net::nameOf(cause));
+    if (cause == net::DisconnectCause::InvalidAuthentication) photon.services().onTicketRefused.raise();
     if (!photon.hasTable()) return;
     mErrorShown = true;
     photon.table().leaving.onConnectionFailed(std::string(net::nameOf(cause)));

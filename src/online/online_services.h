@@ -13,6 +13,8 @@ struct OnlineServices {
     PhotonManager* instance = nullptr;
     /// The room link's round-trip time in milliseconds, every two seconds while connected.
     Event<int> onPhotonPingBroadcastEvent;
+    /// The rooms did not know the login's ticket: the login is to be renewed.
+    Event<> onTicketRefused;
 };
 
 } // namespace rummy

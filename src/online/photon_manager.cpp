@@ -5,6 +5,7 @@
 #include "table/game_manager.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rummy {
 
@@ -40,6 +41,7 @@ void PhotonManager::onCreate() {
         const bool isMaster = mClient.isMasterClient();
         if (mWasMaster && !isMaster) endMasterSteps();
         mWasMaster = isMaster;
+        replayHeldCalls();
         if (mClient.isConnectedAndReady()) mClient.sendOutgoingCommands();
     });
     scheduler().repeat(scope, PING_PERIOD, PING_PERIOD, [this] {
@@ -150,7 +152,35 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
         mLog.debug("{} from {}: arguments are no list, ignored", method, sender.actorNumber);
         return;
     }
+    // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
+    // the end of its deal: before it, the seats do not yet hold their cards.
+    if (method == "setCardIndices") mHeldCalls.clear();
+    if (mGameComp->mDealing && isMoveOfTheHand(method)) {
+        mHeldCalls.push_back({sender, method, args});
+        return;
+    }
     receiver->second(sender, args);
+}
+
+bool PhotonManager::isMoveOfTheHand(std::string_view method) {
+    static constexpr std::array<std::string_view, 11> MOVES{"setFirstTurn",
+                                                            "setPlayerTurn",
+                                                            "onNewCardTaken",
+                                                            "onDiscardCardTaken",
+                                                            "onCardDroppedByOtherPlayer",
+                                                            "setNextTurn",
+                                                            "cardAddedAck",
+                                                            "cardDiscardedAck",
+                                                            "declarePlayer",
+                                                            "setPlayerMelds",
+                                                            "announceResults"};
+    return std::ranges::find(MOVES, method) != MOVES.end();
+}
+
+void PhotonManager::replayHeldCalls() {
+    if (mHeldCalls.empty() || !hasTable() || mGameComp->mDealing) return;
+    std::vector<HeldCall> held = std::exchange(mHeldCalls, {});
+    for (const HeldCall& call : held) onRpc(call.sender, call.method, call.args);
 }
 
 void PhotonManager::defineCalls() {

@@ -71,6 +71,7 @@ public:
     }
     void updateJoinedPlayers() override { rematch.updateJoinedPlayers(); }
 
+    OnlineServices& services() { return mServices; }
     bool isMasterClient() const override { return mClient.isMasterClient(); }
     net::RoomClient& roomClient() override { return mClient; }
 
@@ -143,6 +144,15 @@ private:
 
     using Receiver = std::function<void(const net::RoomPlayer&, const nlohmann::json&)>;
     void defineCalls();
+    static bool isMoveOfTheHand(std::string_view method);
+    void replayHeldCalls();
+
+    /// A call that came while this client was still dealing.
+    struct HeldCall {
+        net::RoomPlayer sender;
+        std::string method;
+        nlohmann::json args;
+    };
 
     net::RoomClient& mClient;
     OnlineServices& mServices;
@@ -153,6 +163,7 @@ private:
     std::optional<Random> mRandomGen;
     GameManager* mGameComp = nullptr;
     std::map<std::string, Receiver, std::less<>> mReceivers;
+    std::vector<HeldCall> mHeldCalls;
     Lifetime mMasterSteps;
     bool mIsListening = false;
     bool mWasMaster = false;

@@ -1,17 +1,24 @@
 #include "tools/sim/sim.h"
 
+#include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
 #include "tests/support/game/test_game.h"
+#include "tests/support/server/loopback_server.h"
+#include "tools/sim/fiber.h"
+#include "tools/sim/sim_network.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace rummy::sim {
 
@@ -24,7 +31,11 @@ constexpr int OFFLINE_SKIN = 1;
 constexpr int MINIMUM_STAKE = 80;
 constexpr std::array<std::string_view, 3> SEAT_BUTTONS{"twoPlayers", "threePlayers", "fourPlayers"};
 constexpr double STUCK_SECONDS = 150;
+/// Online a turn may last its whole ring (about 95 s, begun again after a pause), and a long pause or stall
+/// on top.
+constexpr double ONLINE_STUCK_SECONDS = 240;
 constexpr int CARDS = 106;
+constexpr int ONLINE_SKIN = 0;
 
 /// The reaction of a player who is in no hurry, in seconds.
 constexpr float THINK_FROM = 0.25f;
@@ -117,13 +128,54 @@ std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
     return std::nullopt;
 }
 
+class OnlineRun;
+
+/// What one game saw of an online hand, for comparison with what the others saw.
+struct HandRecord {
+    std::string key; ///< The session, the room and the hand's place in it.
+    std::vector<std::string> deck;
+    /// Whose turn each turn of the hand was, by the room's count of turns.
+    std::map<int, int> turns;
+    bool isSent = false;
+    int winner = 0;
+    std::map<int, int> points; ///< By seat id.
+    std::vector<std::string> pile;
+};
+
 class Simulation {
 public:
     explicit Simulation(const Options& options)
-        : mOptions(options), mGame(gameOptions(options)), mRandom(options.seed * 2654435761U + 1),
-          mAllCards(everyCard()) {}
+        : mOptions(options), mReport(mOwnReport), mGame(gameOptions(options)),
+          mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
+
+    /// One of the games of an online run, as device `index`, whose links go through `connector`.
+    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
+        : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
+          mGame(onlineGameOptions(options, index, connector)),
+          mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
+          mAllCards(everyCard()) {
+        // The coins of an achievement are no part of the hand's.
+        mGame.app().achievements.onAchievementComplete.subscribe(
+            mSubscriptions.scope(),
+            [this](const Achievement& done) { mHand.rewards += done.completionReward; });
+    }
 
     Report play();
+
+    // Online: the line of play of one game, and what its run reads of it.
+    void playOnline();
+    void checkOnline();
+    TestGame& game() { return mGame; }
+    GameManager* table() { return dynamic_cast<GameManager*>(mGame.app().tableLinks.table); }
+    int index() const { return mIndex; }
+    bool isAtTitle() { return table() == nullptr && !mIsOpening; }
+    bool isPaused() const { return mIsPaused; }
+    /// The table waits, as it may for ever: friends who have not come, or a rematch not answered.
+    bool isInUnlimitedWait();
+    const Report& report() const { return mReport; }
+    bool hasAnswered() const { return mHasAnswered; }
+    int session = 0;        ///< The last session of the run that this game went to a table for.
+    bool mustLeave = false; ///< The run ends this game's wait.
 
 private:
     static TestGame::Options gameOptions(const Options& options) {
@@ -132,6 +184,16 @@ private:
         game.skin = OFFLINE_SKIN;
         game.stored = returningPlayer();
         game.keepsLog = false;
+        return game;
+    }
+
+    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector) {
+        TestGame::Options game;
+        game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
+        game.skin = ONLINE_SKIN;
+        game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
+        game.backend = &connector;
+        game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
         return game;
     }
 
@@ -152,6 +214,9 @@ private:
     // The clock and the checks.
     void frame();
     void wait(float seconds);
+    void waitFrames(int frames);
+    float frameSeconds() const;
+    double stuckSeconds() const { return mRun != nullptr ? ONLINE_STUCK_SECONDS : STUCK_SECONDS; }
     void think() { wait(uniform(THINK_FROM, THINK_TO)); }
     void check();
     void checkCards(const GameManager& table);
@@ -173,7 +238,6 @@ private:
     Vec2 tableMiddle();
 
     // The player.
-    GameManager* table() { return dynamic_cast<GameManager*>(mGame.app().tableLinks.table); }
     void openTable();
     void newHand();
     void decide();
@@ -185,6 +249,19 @@ private:
     void handEnded(const std::string& how);
     void playAgain();
     void quitTable(GameManager& table);
+    void leaveTable();
+
+    // Online.
+    void signUp();
+    void openOnlineTable();
+    bool typeRoomCode(const std::string& code);
+    bool tapOnTitle(std::string_view path);
+    std::optional<std::string> shownRoomCode();
+    void nextOnlineHand();
+    bool answerRematch();
+    void pauseApp(double seconds);
+    void recordHand(const GameManager& table);
+    bool isOnlineResults(const GameManager& table);
 
     // Faults.
     bool chance(double probability) { return mOptions.faults && uniform(0, 1) < probability; }
@@ -201,11 +278,14 @@ private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(mRandom); }
 
     Options mOptions;
+    OnlineRun* mRun = nullptr;
+    int mIndex = 0;
+    Report mOwnReport;
+    Report& mReport;
     TestGame mGame;
     std::mt19937 mRandom;
     FaultRates mRates;
     std::vector<Card> mAllCards;
-    Report mReport;
     double mClock = 0;
     bool mShouldStop = false;
 
@@ -226,15 +306,145 @@ private:
         bool isTimingOut = false;
         bool wasShowMode = false;
         bool hasReordered = false;
+        bool isSameInstant = false;
+        int rewards = 0; ///< Coins of achievements completed during the hand.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
     } mHand;
     std::optional<std::int64_t> mChipsAtLastEnd;
+
+    // Online.
+    bool mIsOpening = false;
+    bool mIsLeaving = false;   ///< The table is on its way out (a declined rematch).
+    bool mIsHandStale = false; ///< A new hand was dealt while the player still played the last one.
+    bool mIsPaused = false;
+    int mHandsAtTable = 0;
+    int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
+    HandRecord mRecord;
+    bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
+    std::map<std::string, int> mHandsInRoom;
+    Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
     double mDialogSince = -1;
     double mUnseenSince = -1;
+};
+
+/// Several whole games and one server on one virtual clock, over a simulated network. Each game plays on a
+/// fiber of its own, which the run resumes when the game's wait is over; between those, the run steps the
+/// network, every game and the checks, frame by frame.
+class OnlineRun {
+public:
+    explicit OnlineRun(const Options& options)
+        : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11) {}
+
+    Report play();
+
+    // For the games' lines of play.
+    void yield(const Simulation& game, int frames) {
+        Seat& seat = *mSeats.at(static_cast<std::size_t>(game.index()));
+        seat.wakeAt = mNow + (frames - 0.5) * mOptions.frame;
+        seat.fiber->yield();
+    }
+    double now() const { return mNow; }
+    const Options& options() const { return mOptions; }
+    int session() const { return mSession; }
+    bool isOver() const { return mIsOver; }
+    bool isCreator(const Simulation& game) const { return game.index() == mCreator; }
+    int budget() const { return mBudget; }
+    std::optional<std::string> roomCode; ///< The private table's code, once its creator has read it.
+
+    /// The room that a game's table is in, empty when none.
+    static std::string roomOf(Simulation& game) {
+        GameManager* table = game.table();
+        if (table == nullptr || !table->isNetworkPlay()) return {};
+        return table->mPhotonMgr->roomClient().roomName();
+    }
+
+    /// The actor number of a game in its room, 0 when it is in none.
+    static int actorOf(Simulation& game) {
+        GameManager* table = game.table();
+        if (table == nullptr || !table->isNetworkPlay()) return 0;
+        const net::RoomPlayer* local = table->mPhotonMgr->roomClient().localPlayer();
+        return local != nullptr && table->mPhotonMgr->roomClient().inRoom() ? local->actorNumber : 0;
+    }
+
+    /// Whether another game is in the room as `game` sees it (a game in the background may not know yet
+    /// that the room let it go).
+    bool isInRoomOf(Simulation& game, Simulation& other) {
+        const std::string room = roomOf(game);
+        const int actor = actorOf(other);
+        if (room.empty() || actor == 0 || roomOf(other) != room) return false;
+        return game.table()->mPhotonMgr->roomClient().player(actor) != nullptr;
+    }
+
+    /// Whether `game` is the one of its room that asks for the rematch: the one of the lowest actor number.
+    bool isRequester(Simulation& game) {
+        const int actor = actorOf(game);
+        if (actor == 0) return false;
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (seat->game.get() != &game && isInRoomOf(game, *seat->game) && actorOf(*seat->game) < actor)
+                return false;
+        return true;
+    }
+
+    /// Whether another game at the same room has neither asked for the rematch nor answered.
+    bool isRematchUnanswered(Simulation& game) {
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (seat->game.get() != &game && isInRoomOf(game, *seat->game) && !seat->game->hasAnswered())
+                return true;
+        return false;
+    }
+
+    /// A game's record of an online hand that reached its results: it must agree with every other game's.
+    void compare(const Simulation& game, const HandRecord& record);
+
+private:
+    struct Seat {
+        SimNetwork::Connector* connector = nullptr;
+        std::unique_ptr<net::Connector> ownConnector; ///< A link of the caller's, in place of the network.
+        std::unique_ptr<Simulation> game;
+        std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
+        double wakeAt = 0;
+        double aloneSince = -1; ///< Since when the others have all gone, while this game waits for them.
+    };
+
+    void startSession();
+    void strikeNetwork();
+    Seat& target();
+    bool chance(double probability) {
+        return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
+    }
+    double uniform(double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(mRandom);
+    }
+    void fault(const std::string& kind) { ++mReport.faults[kind]; }
+    void violation(const std::string& what) {
+        ++mReport.violations;
+        mReport.messages.push_back(fmt::format("seed {}, {:.2f} s: {}", mOptions.seed, mNow, what));
+    }
+
+    Options mOptions;
+    Report mReport;
+    testing::LoopbackServer mServer;
+    SimNetwork mNetwork;
+    std::mt19937 mRandom;
+    std::vector<std::unique_ptr<Seat>> mSeats;
+    double mNow = 0;
+    bool mIsOver = false;
+    int mSession = 0;
+    int mCreator = 0;
+    int mBudget = 1;
+    double mAllAtTitleSince = -1;
+    double mLastHandAt = 0;
+    double mDoneAt = -1;
+    std::map<std::string, std::pair<int, HandRecord>> mHands; ///< The first record of each hand, by its key.
+
+    // The network's faults of this session, per second.
+    double mStallRate = 0;
+    double mCutRate = 0;
+    double mRestartAt = -1;
 };
 
 Report Simulation::play() {
@@ -249,6 +459,10 @@ Report Simulation::play() {
 // The clock and the checks.
 
 void Simulation::frame() {
+    if (mRun != nullptr) {
+        waitFrames(1);
+        return;
+    }
     mGame.run(FRAME);
     mClock += FRAME;
     if (mOptions.onFrame) mOptions.onFrame(mGame.app());
@@ -256,13 +470,21 @@ void Simulation::frame() {
 }
 
 void Simulation::wait(float seconds) {
+    if (mRun != nullptr) {
+        waitFrames(std::max(1, static_cast<int>(std::lround(seconds / frameSeconds()))));
+        return;
+    }
     const int frames = std::max(1, static_cast<int>(seconds / FRAME));
     for (int n = 0; n < frames && !mShouldStop; ++n) frame();
 }
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
-    mReport.messages.push_back(fmt::format("hand {}, {:.2f} s: {}", mReport.hands + 1, mClock, what));
+    if (mRun != nullptr)
+        mReport.messages.push_back(
+            fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
+    else
+        mReport.messages.push_back(fmt::format("hand {}, {:.2f} s: {}", mReport.hands + 1, mClock, what));
     if (mReport.violations >= mOptions.maxViolations) mShouldStop = true;
 }
 
@@ -275,6 +497,7 @@ void Simulation::check() {
         // Until the new hand's deal begins, the seats are those of the hand before.
         if (!table->mGameBegun || table->animated) return;
         mHand.isSeen = true;
+        mHasAnswered = false;
         mHand.startCoins = mGame.app().profile.totalCoins();
         mHand.startChips = table->mPlayers.front().mChips;
         mHand.lastProgress = mClock;
@@ -314,7 +537,8 @@ void Simulation::checkSeats(const GameManager& table) {
     int fourteens = 0;
     for (const Player& seat : table.mPlayers) {
         turns += seat.mIsTurn ? 1 : 0;
-        if (!table.mGameBegun || table.mDealing) continue;
+        // A seat that dropped out keeps the cards that it held, out of play.
+        if (!table.mGameBegun || table.mDealing || seat.mDropped) continue;
         const std::size_t held = seat.mCards.size() + (table.isLocal(seat) && table.mClosingCard ? 1 : 0);
         fourteens += held == 14 ? 1 : 0;
         if (held != 13 && held != 14)
@@ -333,7 +557,7 @@ void Simulation::checkCoins(const GameManager& table) {
         mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
     const bool isCredited = results != nullptr && results->isShowing() && table.mRoundWinner == local.mID;
     const int credited = isCredited ? table.mRoundWinnings : 0;
-    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins;
+    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins - mHand.rewards;
     const std::int64_t chips = local.mChips - mHand.startChips;
     if (coins != credited - charged || chips != credited - charged)
         violation(fmt::format("the coins moved by {} and the chips by {}, the hand charged {} and paid {}",
@@ -382,7 +606,8 @@ void Simulation::saveScreen() {
     }
     if (mGame.app().ui.dialogBox.showingDialog()) key += "-dialog";
     if (!mScreensSaved.insert(key).second) return;
-    mGame.savePng(*mOptions.screens / (key + ".png"));
+    const std::string name = mRun != nullptr ? fmt::format("game{}-{}", mIndex, key) : key;
+    mGame.savePng(*mOptions.screens / (name + ".png"));
 }
 
 // The finger.
@@ -502,6 +727,10 @@ void Simulation::newHand() {
     mHand.table = table();
     if (chance(mRates.wrongShowPerHand)) mHand.isWrongShowPlanned = true;
     if (chance(mRates.quitPerHand)) mHand.quitAt = mClock + uniform(2, 90);
+    if (mRun != nullptr) {
+        mHand.isSameInstant = chance(0.5);
+        mRecord = HandRecord{};
+    }
 }
 
 // The result table's button deals the next hand.
@@ -567,19 +796,20 @@ void Simulation::quitTable(GameManager& /*table*/) {
     // A hand that was quit may still have come to its results and their credit meanwhile: what the table
     // stored as it was left is what the next one must start from.
     mChipsAtLastEnd = std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
-    openTable();
+    if (mRun == nullptr) openTable();
 }
 
 void Simulation::decide() {
     if (mGame.app().ui.dialogBox.showingDialog()) {
         if (mDialogSince < 0) mDialogSince = mClock;
-        if (mClock - mDialogSince > STUCK_SECONDS) {
+        if (mClock - mDialogSince > stuckSeconds()) {
             ++mReport.stuck;
-            violation("stuck: a dialog stayed up for 150 s");
+            violation(fmt::format("stuck: a dialog stayed up for {} s", stuckSeconds()));
             mShouldStop = true;
             return;
         }
         think();
+        if (mRun != nullptr && answerRematch()) return;
         // A question (the quit of the back key) is answered no: the sim quits by its own plan. A message has
         // only its OK; the wrong first show's ends the table.
         if (Node* no = findShown(mGame.engine().stage.root(), "noButton")) {
@@ -588,7 +818,7 @@ void Simulation::decide() {
         }
         Node* ok = findShown(mGame.engine().stage.root(), "okButton");
         if (ok == nullptr) return;
-        const Node* title = mGame.find("dialogTitle");
+        const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
         const Label* label = title != nullptr ? title->get<Label>() : nullptr;
         GameManager* table = this->table();
         if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
@@ -601,6 +831,32 @@ void Simulation::decide() {
     }
     mDialogSince = -1;
     GameManager* table = this->table();
+    if (mRun != nullptr && table == nullptr) {
+        // Back at the title: the run says when to go to a table again.
+        mIsLeaving = false;
+        mHand = Hand{};
+        wait(0.25f);
+        return;
+    }
+    if (mRun != nullptr && mIsHandStale) {
+        mIsHandStale = false;
+        mChipsAtLastEnd.reset();
+        newHand();
+        return;
+    }
+    if (mRun != nullptr && mIsLeaving) {
+        wait(0.1f);
+        return;
+    }
+    if (mRun != nullptr && mustLeave) {
+        mustLeave = false;
+        leaveTable();
+        return;
+    }
+    if (mRun != nullptr && table != mHand.table) {
+        newHand();
+        return;
+    }
     if (table == nullptr || table != mHand.table) {
         // The title scene, after a wrong show: a moment there, then a new table.
         if (mTitleSince < 0) mTitleSince = mClock;
@@ -609,22 +865,38 @@ void Simulation::decide() {
         return;
     }
     if (table->mPlayers.empty() || !mHand.isSeen) {
-        if (mUnseenSince < 0) mUnseenSince = mClock;
-        if (mClock - mUnseenSince > STUCK_SECONDS) {
+        if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
+        if (mClock - mUnseenSince > stuckSeconds()) {
             ++mReport.stuck;
-            violation("stuck: no new hand began for 150 s");
-            mShouldStop = true;
+            violation(fmt::format("stuck: no new hand began for {} s", stuckSeconds()));
+            if (mRun == nullptr) {
+                mShouldStop = true;
+            } else {
+                mUnseenSince = -1;
+                quitTable(*table);
+                return;
+            }
+        }
+        if (mRun != nullptr) {
+            wait(0.25f);
+            return;
         }
         frame();
         return;
     }
     mUnseenSince = -1;
-    if (mClock - mHand.lastProgress > STUCK_SECONDS) {
+    if (mClock - mHand.lastProgress > stuckSeconds()) {
         ++mReport.stuck;
-        violation(
-            fmt::format("stuck: nothing moved for 150 s (turn {}, show mode {}, declared {}, results {})",
-                        table->mCurrentPlayerTurn, table->mShowMode, table->declarations.mNoOfPlayersDeclared,
-                        table->animated));
+        violation(fmt::format(
+            "stuck: nothing moved for {} s (turn {}, show mode {}, declared {}, results {}, "
+            "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {}, in the "
+            "background {})",
+            stuckSeconds(), table->mCurrentPlayerTurn, table->mShowMode,
+            table->declarations.mNoOfPlayersDeclared, table->animated, table->localPlayer().mDeclared,
+            mHand.isTimingOut, table->placeOf(table->localPlayer()).mTimer->coolingDown() ? "runs" : "stands",
+            table->placeOf(table->localPlayer()).mTimer->node().isActive() ? "" : " hidden",
+            table->placeOf(table->localPlayer()).mTimer->mId,
+            table->placeOf(table->localPlayer()).mTimer->totalSecs()));
         quitTable(*table);
         return;
     }
@@ -650,6 +922,10 @@ void Simulation::decide() {
                 fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
         if (winner != nullptr && table->isLocal(*winner)) ++mReport.localWins;
         handEnded("results");
+        if (mRun != nullptr) {
+            nextOnlineHand();
+            return;
+        }
         if (mReport.hands >= mOptions.hands) return;
         think();
         // The seats are those of the last hand until the next deal, which the checks wait for.
@@ -668,6 +944,10 @@ void Simulation::decide() {
         if (table->mDealing && !mHand.isDragInDealDone && chance(mRates.dragInDealPerHand))
             dragInDeal(*table);
         mHand.isDragInDealDone = true;
+        if (mRun != nullptr) {
+            wait(0.25f);
+            return;
+        }
         frame();
         return;
     }
@@ -682,7 +962,9 @@ void Simulation::decide() {
     if (!local.mIsTurn) {
         mHand.wasTurn = false;
         mHand.showing.reset();
-        wait(0.1f);
+        // Online, a player looks up now and then while the others play: a game resumed less often runs
+        // faster.
+        wait(mRun != nullptr ? 0.25f : 0.1f);
         return;
     }
     if (!mHand.wasTurn) {
@@ -823,6 +1105,12 @@ void Simulation::playShow(GameManager& table) {
                                [&local](const Card& card) { return contains(local.mGroupedCards, card); }))
         ++mHand.planned;
     if (mHand.planned >= mHand.plan.size()) {
+        if (mHand.isSameInstant && table.mDeclareBtn->isShown()) {
+            // Declares on the next whole 5 s of the clock, as the others that play this fault do.
+            mHand.isSameInstant = false;
+            fault("same_instant_declare");
+            wait(static_cast<float>(std::ceil(mClock / 5 + 1e-6) * 5 - mClock));
+        }
         if (table.mDeclareBtn->isShown()) tap(*table.mDeclareBtn);
         think();
         return;
@@ -865,6 +1153,13 @@ void Simulation::strayInput(GameManager& table) {
         wait(0.8f);
         if (Node* resume = mGame.find("GameSceneHUD/resumeButton"); resume != nullptr && resume->isShown())
             tapWhenShown("GameSceneHUD/resumeButton");
+    }
+    if (mRun != nullptr && chance(mRates.pausePerDecision)) {
+        // The app in the background runs no frames: a moment, or long enough for the others to go on.
+        const bool isLong = uniform(0, 1) < 0.3f;
+        fault(isLong ? "pause_long" : "pause_short");
+        pauseApp(isLong ? uniform(20, 70) : uniform(0.5, 6));
+        return;
     }
     if (chance(mRates.pausePerDecision)) {
         fault("pause");
@@ -925,6 +1220,430 @@ std::vector<Cards> Simulation::wrongGroups(const Cards& hand) {
     return groups;
 }
 
+// Online.
+
+float Simulation::frameSeconds() const {
+    return mRun != nullptr ? mOptions.frame : FRAME;
+}
+
+void Simulation::waitFrames(int frames) {
+    if (mShouldStop && frames > 1) frames = 1;
+    mRun->yield(*this, frames);
+    mClock = mRun->now();
+}
+
+bool Simulation::isInUnlimitedWait() {
+    GameManager* table = this->table();
+    if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
+    return mHandsAtTable == 0 || mRun->isRematchUnanswered(*this);
+}
+
+void Simulation::playOnline() {
+    signUp();
+    while (!mRun->isOver() && !mShouldStop) {
+        if (isAtTitle() && session < mRun->session() && !mGame.app().ui.dialogBox.showingDialog()) {
+            session = mRun->session();
+            openOnlineTable();
+            continue;
+        }
+        decide();
+    }
+}
+
+// A first run: the window for a name and a picture, then the guest login, to the main menu.
+void Simulation::signUp() {
+    mIsOpening = true;
+    const bool isDone = tapWhenShown("IntroScene/guestNameField");
+    if (isDone) {
+        mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
+        frame();
+    }
+    if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
+        !tapWhenShown("IntroScene/submitButton")) {
+        violation("the title does not offer the guest login");
+        mShouldStop = true;
+    }
+    for (int n = 0; n < 600 && mGame.app().game.uiState() != UIState::MainMenuScreen && !mShouldStop; ++n)
+        wait(0.1f);
+    if (mGame.app().game.uiState() != UIState::MainMenuScreen) {
+        violation("the guest login does not reach the main menu");
+        mShouldStop = true;
+    }
+    mIsOpening = false;
+}
+
+std::optional<std::string> Simulation::shownRoomCode() {
+    const Node* node = mGame.find("GameSceneHUD/roomCodeMsg");
+    const Label* label = node != nullptr && node->isShown() ? node->get<Label>() : nullptr;
+    if (label == nullptr) return std::nullopt;
+    // The code is the text's only number; the rest is markup.
+    std::string code;
+    bool isInTag = false;
+    for (const char c : label->text()) {
+        if (c == '<') isInTag = true;
+        if (!isInTag && c >= '0' && c <= '9') code += c;
+        if (c == '>') isInTag = false;
+    }
+    if (code.size() != 4) return std::nullopt;
+    return code;
+}
+
+bool Simulation::typeRoomCode(const std::string& code) {
+    if (!tapOnTitle("IntroScene/joinTableChoice") || !tapOnTitle("IntroScene/roomCodeField")) return false;
+    mGame.engine().input.typeText(code);
+    frame();
+    return tapOnTitle("IntroScene/joinButton");
+}
+
+// The title may ask something in between (to rate the game): a player says no, or OK, and goes on.
+bool Simulation::tapOnTitle(std::string_view path) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (mGame.app().ui.dialogBox.showingDialog()) {
+            wait(0.5f);
+            Node* button = findShown(mGame.engine().stage.root(), "noButton");
+            if (button == nullptr) button = findShown(mGame.engine().stage.root(), "okButton");
+            if (button != nullptr) tap(*button);
+            wait(0.5f);
+        }
+        if (tapWhenShown(path)) return true;
+    }
+    return false;
+}
+
+// From the title's menu, by its buttons, to the online table of this run's kind and size.
+void Simulation::openOnlineTable() {
+    mIsOpening = true;
+    mIsLeaving = false;
+    mIsHandStale = false;
+    mHand = Hand{};
+    mUnseenSince = -1;
+    mDialogSince = -1;
+    mHandsAtTable = 0;
+    mBudget = mRun->budget();
+    mustLeave = false;
+    mHandsInRoom.clear();
+    const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    bool isChosen = false;
+    if (mOptions.table == TableKind::Random) {
+        isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
+    } else if (mRun->isCreator(*this)) {
+        isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
+                   tapOnTitle(seats);
+    } else {
+        isChosen = tapOnTitle("IntroScene/playWithFriends");
+        // The friend's code comes by word of mouth, once the creator's table shows it.
+        for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
+        if (!mRun->roomCode) {
+            // No table to join: back to the menu.
+            mGame.pressBack();
+            wait(1);
+            mIsOpening = false;
+            return;
+        }
+        isChosen = isChosen && typeRoomCode(*mRun->roomCode);
+    }
+    if (!isChosen) {
+        violation("the title's menu does not open the online table");
+        mGame.pressBack();
+        wait(1);
+        mIsOpening = false;
+        return;
+    }
+    for (int n = 0; n < 200 && table() == nullptr; ++n) wait(0.05f);
+    newHand();
+    mTitleSince = -1;
+    if (table() != nullptr && mOptions.table == TableKind::Private && mRun->isCreator(*this)) {
+        for (int n = 0; n < 600 && table() != nullptr && !mRun->roomCode; ++n) {
+            mRun->roomCode = shownRoomCode();
+            if (!mRun->roomCode) wait(0.1f);
+        }
+        if (!mRun->roomCode && table() != nullptr && !mGame.app().ui.dialogBox.showingDialog())
+            violation("the private table shows no code");
+    }
+    mIsOpening = false;
+    // Some come and go again before the deal.
+    if (table() != nullptr && chance(0.06)) {
+        fault("come_and_go");
+        wait(uniform(0.1, 4));
+        if (table() != nullptr && !mHand.isSeen) {
+            leaveTable();
+            if (mOptions.table == TableKind::Random) --session; // and come again
+        }
+    }
+}
+
+// After the results of an online hand: the next one, a rematch, or the continue button.
+void Simulation::nextOnlineHand() {
+    ++mHandsAtTable;
+    newHand();
+    mGame.app().engine.log.debug("sim: {} of {} hands at this table", mHandsAtTable, mBudget);
+    if (mHandsAtTable >= mBudget || mRun->isOver()) {
+        think();
+        if (!tapWhenShown("GameSceneHUD/continueButton")) {
+            if (table() != nullptr) violation("the result table has no continue button");
+            return;
+        }
+        for (int n = 0; n < 100 && table() != nullptr; ++n) wait(0.1f);
+        return;
+    }
+    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) {
+        think();
+        mHasAnswered = true;
+        if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
+            !mGame.app().ui.dialogBox.showingDialog())
+            violation("the result table has no rematch button");
+    }
+    // At a random table the countdown deals the next hand.
+}
+
+// The "Rematch?" question: yes, or now and then no, which leaves the table.
+bool Simulation::answerRematch() {
+    const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
+    const Label* label = title != nullptr ? title->get<Label>() : nullptr;
+    if (label == nullptr || label->text() != "Rematch?") return false;
+    const bool isDeclined = chance(0.1);
+    Node* button = findShown(mGame.engine().stage.root(), isDeclined ? "noButton" : "yesButton");
+    if (button == nullptr) return false;
+    if (isDeclined) {
+        // The table is left: nothing of it is checked any more.
+        fault("decline_rematch");
+        mIsLeaving = true;
+    }
+    mHasAnswered = true;
+    tap(*button);
+    return true;
+}
+
+void Simulation::pauseApp(double seconds) {
+    Engine& engine = mGame.engine();
+    engine.setInBackground(true);
+    mIsPaused = true;
+    wait(static_cast<float>(seconds));
+    engine.setInBackground(false);
+    mIsPaused = false;
+}
+
+// Leaves the table as a player does who has had enough: the continue button when the results show, else
+// the quit.
+void Simulation::leaveTable() {
+    GameManager* table = this->table();
+    if (table == nullptr) return;
+    if (Node* button = mGame.find("GameSceneHUD/continueButton"); button != nullptr && pointOn(*button)) {
+        tap(*button);
+        for (int n = 0; n < 100 && this->table() != nullptr; ++n) wait(0.1f);
+        return;
+    }
+    --mReport.faults["quit"];
+    quitTable(*table);
+}
+
+// What this game saw of the hand: the deck, the turn at each settled state, and at the results the
+// winner, the points and the pile, which go to the run for comparison.
+void Simulation::checkOnline() {
+    // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
+    // question declines it too).
+    if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
+    if (mIsLeaving) return;
+    if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
+                                    !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
+        // The next hand was dealt before this game saw the last one's results (it was away, or they came
+        // and went within a frame): its checks start again with the new hand.
+        // The player starts it at its next decision; until then nothing is checked.
+        if (!mIsHandStale) ++mReport.faults["results_unseen"];
+        mIsHandStale = true;
+    }
+    if (mIsHandStale) return;
+    check();
+    GameManager* table = this->table();
+    if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
+    HandRecord& record = mRecord;
+    if (record.key.empty()) {
+        // A hand against computer seats only is this game's own.
+        std::string room = OnlineRun::roomOf(*this);
+        if (room.empty()) room = fmt::format("alone{}", mIndex);
+        record.key = fmt::format("{}/{}/{}", session, room, ++mHandsInRoom[room]);
+        record.deck = table->mCardsDeck.cardTexts();
+    }
+    if (record.isSent) return;
+    if (const auto* online = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+        online != nullptr && table->mCurrentPlayerTurn > 0 && online->hand.mTurn > 0)
+        record.turns.try_emplace(online->hand.mTurn, table->mCurrentPlayerTurn);
+    if (!table->animated || table->mPlaces.front().mProfile->isActive()) return;
+    record.isSent = true;
+    record.winner = table->mRoundWinner;
+    for (const Player& seat : table->mPlayers) record.points[seat.mID] = seat.mRoundPoints;
+    for (const Card& card : table->mOpenPile) record.pile.push_back(card.toString());
+    mRun->compare(*this, record);
+}
+
+void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
+    mLastHandAt = mNow;
+    const auto [found, isFirst] = mHands.try_emplace(record.key, game.index(), record);
+    if (isFirst) {
+        if (mDoneAt < 0) ++mReport.hands;
+        return;
+    }
+    const auto& [other, first] = found->second;
+    const auto differs = [&](const std::string& what) {
+        violation(fmt::format("games {} and {} disagree on the {} of hand {}", other, game.index(), what,
+                              record.key));
+    };
+    if (record.deck != first.deck) differs("deck order");
+    if (record.pile != first.pile) differs("open pile");
+    if (record.winner != first.winner) differs("winner");
+    if (record.points != first.points) differs("points");
+    for (const auto& [number, turn] : record.turns)
+        if (const auto seen = first.turns.find(number); seen != first.turns.end() && seen->second != turn) {
+            differs(fmt::format("seat to play turn {}", number));
+            break;
+        }
+}
+
+void OnlineRun::startSession() {
+    ++mSession;
+    roomCode.reset();
+    const int humans = static_cast<int>(mSeats.size());
+    mCreator = mOptions.faults ? std::uniform_int_distribution<int>(0, humans - 1)(mRandom) : 0;
+    mBudget = 1 + std::uniform_int_distribution<int>(0, 4)(mRandom);
+    if (!mOptions.faults) return;
+    // Each session its own mix: how slow each game's links are, how often they stall or are cut, and
+    // whether the server restarts.
+    static constexpr std::array<double, 5> DELAYS{0, 0.05, 0.3, 1, 2};
+    for (const std::unique_ptr<Seat>& seat : mSeats)
+        seat->connector->setMaxDelay(DELAYS.at(std::uniform_int_distribution<std::size_t>(0, 4)(mRandom)));
+    mStallRate = chance(0.6) ? uniform(0.002, 0.03) : 0;
+    mCutRate = chance(0.4) ? uniform(0.001, 0.01) : 0;
+    mRestartAt = chance(0.2) ? mNow + uniform(5, 400) : -1;
+}
+
+// The master as often as all the others together.
+OnlineRun::Seat& OnlineRun::target() {
+    if (chance(0.5))
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (GameManager* table = seat->game->table();
+                table != nullptr && table->isNetworkPlay() && table->mPhotonMgr->isMasterClient())
+                return *seat;
+    return *mSeats.at(std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(mRandom));
+}
+
+void OnlineRun::strikeNetwork() {
+    const double frame = mOptions.frame;
+    if (mStallRate > 0 && chance(mStallRate * frame)) {
+        Seat& seat = target();
+        const double seconds = chance(0.8) ? uniform(0.3, 5) : uniform(5, 25);
+        fault(seconds < 5 ? "stall_short" : "stall_long");
+        seat.connector->stall(seconds);
+    }
+    if (mCutRate > 0 && chance(mCutRate * frame)) {
+        Seat& seat = target();
+        if (seat.connector->openLinks() > 0) {
+            fault("cut");
+            seat.connector->cut();
+        }
+    }
+    if (mRestartAt >= 0 && mNow >= mRestartAt) {
+        mRestartAt = -1;
+        fault("server_restart");
+        mNetwork.restartServer(uniform(0.5, 8));
+    }
+}
+
+Report OnlineRun::play() {
+    const auto start = std::chrono::steady_clock::now();
+    for (int index = 0; index < mOptions.humans; ++index) {
+        auto seat = std::make_unique<Seat>();
+        seat->connector = &mNetwork.connector();
+        if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
+        net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
+        Simulation* game = seat->game.get();
+        seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
+        mSeats.push_back(std::move(seat));
+    }
+    const double frame = mOptions.frame;
+    const auto violations = [this] {
+        int count = mReport.violations;
+        for (const std::unique_ptr<Seat>& seat : mSeats) count += seat->game->report().violations;
+        return count;
+    };
+    while (!mIsOver) {
+        mNow += frame;
+        mNetwork.advanceTo(mNow);
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            seat->game->game().engine().step(static_cast<float>(frame));
+        for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
+        if (mOptions.faults && !mOptions.connector) strikeNetwork();
+        // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
+        // keeps to its pace.
+        if (mOptions.connector) {
+            do {
+                std::this_thread::yield();
+            } while (mOptions.pace > 0 &&
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                             mOptions.pace <
+                         mNow);
+        }
+
+        // A session ends when every game is back at the title; a game that waits for ever for the others
+        // (friends who do not come, a rematch not answered) leaves when they are all gone.
+        bool isAllAtTitle = true;
+        for (const std::unique_ptr<Seat>& seat : mSeats) {
+            Simulation& game = *seat->game;
+            if (!game.isAtTitle() || game.session < mSession) isAllAtTitle = false;
+            if (!game.isInUnlimitedWait() || game.mustLeave) continue;
+            bool isAlone = true;
+            for (const std::unique_ptr<Seat>& other : mSeats) {
+                Simulation& them = *other->game;
+                const bool isGone =
+                    (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
+                if (other != seat && !isGone) isAlone = false;
+            }
+            if (!isAlone) seat->aloneSince = -1;
+            if (isAlone && seat->aloneSince < 0) seat->aloneSince = mNow;
+            if (isAlone && mNow - seat->aloneSince > 30) game.mustLeave = true;
+        }
+        if (isAllAtTitle && mAllAtTitleSince < 0) mAllAtTitleSince = mNow;
+        if (!isAllAtTitle) mAllAtTitleSince = -1;
+        if (mSession == 0 || (isAllAtTitle && mNow - mAllAtTitleSince > 1)) {
+            mAllAtTitleSince = -1;
+            startSession();
+        }
+
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (mNow >= seat->wakeAt) seat->fiber->resume();
+
+        // The last hand's other games come to its results a little later.
+        if (mReport.hands >= mOptions.hands && mDoneAt < 0) mDoneAt = mNow;
+        if ((mDoneAt >= 0 && mNow - mDoneAt > 10) || violations() >= mOptions.maxViolations) mIsOver = true;
+        if (mNow - mLastHandAt > 20 * STUCK_SECONDS) { // 3000 s
+            ++mReport.stuck;
+            violation("stuck: no table ended a hand for 3000 s");
+            mIsOver = true;
+        }
+    }
+    // RUMMY_SIM_LOG=PATH keeps every game's log, written to PATH.0, PATH.1, …: the way to see why a seed
+    // fails.
+    if (const char* log = std::getenv("RUMMY_SIM_LOG"))
+        for (const std::unique_ptr<Seat>& seat : mSeats) {
+            std::ofstream out(fmt::format("{}.{}", log, seat->game->index()));
+            for (const std::string& line : seat->game->game().logLines()) out << line << '\n';
+        }
+    // The fibers are unwound before the games go.
+    for (const std::unique_ptr<Seat>& seat : mSeats) seat->fiber.reset();
+    for (const std::unique_ptr<Seat>& seat : mSeats) {
+        const Report& report = seat->game->report();
+        mReport.violations += report.violations;
+        mReport.stuck += report.stuck;
+        mReport.localWins += report.localWins;
+        mReport.messages.insert(mReport.messages.end(), report.messages.begin(), report.messages.end());
+        for (const auto& [kind, count] : report.faults) mReport.faults[kind] += count;
+    }
+    std::erase_if(mReport.faults, [](const auto& entry) { return entry.second <= 0; });
+    mReport.virtualSeconds = mNow;
+    mReport.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return mReport;
+}
+
 } // namespace
 
 std::string Report::json() const {
@@ -942,14 +1661,24 @@ std::string Report::json() const {
 }
 
 std::string replayCommand(const Options& options) {
-    std::string command = fmt::format("rummy-sim --table offline --seats {} --hands {} --seed {}",
-                                      options.seats, options.hands, options.seed);
+    std::string command;
+    if (options.table == TableKind::Offline)
+        command = fmt::format("rummy-sim --table offline --seats {} --hands {} --seed {}", options.seats,
+                              options.hands, options.seed);
+    else
+        command = fmt::format("rummy-sim --table {} --humans {} --seats {} --hands {} --seed {}",
+                              options.table == TableKind::Random ? "random" : "private", options.humans,
+                              options.seats, options.hands, options.seed);
     if (options.faults) command += " --faults";
     if (options.screens) command += " --screens " + options.screens->string();
     return command;
 }
 
 Report run(const Options& options) {
+    if (options.table != TableKind::Offline) {
+        OnlineRun online(options);
+        return online.play();
+    }
     Simulation simulation(options);
     return simulation.play();
 }

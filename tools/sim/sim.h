@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +13,32 @@ namespace rummy {
 class App;
 }
 
+namespace rummy::net {
+class Connector;
+}
+
 namespace rummy::sim {
 
-/// What to play: one offline table, hand after hand, from one seed.
+/// The kinds of table that a run plays at.
+enum class TableKind { Offline, Random, Private };
+
+/// What to play: one offline table, hand after hand, from one seed; or an online table of several whole
+/// games and the server in one process, over a simulated network.
 struct Options {
-    int seats = 4;
-    int hands = 10;
+    TableKind table = TableKind::Offline;
+    int seats = 4;  ///< The table's size; at a private table, the number of humans.
+    int humans = 1; ///< Games at an online table.
+    int hands = 10; ///< Online: hands that the table ends, counted once however many games saw them.
     std::uint32_t seed = 1;
-    bool faults = false; ///< Time-outs, wrong shows, stray taps, pauses and quits too.
+    bool faults =
+        false; ///< Time-outs, wrong shows, stray taps, pauses and quits too; online, network faults.
+    float frame = 0.05f; ///< Online: the seconds of one frame of every game.
+    /// Online: the links of game i to a server of the caller's. Empty: a simulated network to a loopback
+    /// server in this process, on the run's clock.
+    std::function<std::unique_ptr<net::Connector>(int game)> connector;
+    /// With a connector: at most this many virtual seconds to one of the wall's, as a server that counts
+    /// real time (its rate limits, its time-outs) needs; 0 for none.
+    double pace = 0;
     std::optional<std::filesystem::path> screens; ///< Where to save a picture of each screen passed.
     int maxViolations = 20;                       ///< The run stops after this many.
 

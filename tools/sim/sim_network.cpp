@@ -1,0 +1,230 @@
+#include "tools/sim/sim_network.h"
+
+#include "tests/support/server/loopback_server.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+namespace rummy::sim {
+
+namespace {
+
+struct Timed {
+    double at;
+    std::string message;
+};
+
+} // namespace
+
+/// What one link holds in flight. The network keeps it after the game let go of its end, until what the
+/// game sent before closing has reached the server.
+struct SimLink {
+    std::unique_ptr<net::Connection> inner; ///< The server's end, made when the link opens.
+    double openAt = 0;
+    bool isOpened = false;
+    bool isClosedByClient = false;
+    bool isCut = false;
+    bool isClosedByServer = false;
+    double closedAt = 0; ///< When the game learns that the server closed it: after what came before.
+    std::string reason;
+    std::deque<Timed> out;
+    std::deque<Timed> in;
+    double lastOut = 0;
+    double lastIn = 0;
+
+    /// Nothing more can pass.
+    bool isFinished() const {
+        return isCut || isClosedByServer || (isClosedByClient && (out.empty() || !isOpened) && !inner);
+    }
+};
+
+class SimConnection final : public net::Connection {
+public:
+    SimConnection(SimNetwork& network, std::shared_ptr<SimLink> link)
+        : mNetwork(network), mLink(std::move(link)) {}
+    ~SimConnection() override { close(); }
+
+    State state() const override {
+        const SimLink& link = *mLink;
+        if (link.isCut || link.isClosedByClient) return State::Closed;
+        if (!link.isOpened) return State::Connecting;
+        if (link.isClosedByServer && mNetwork.now() >= link.closedAt && link.in.empty()) return State::Closed;
+        return State::Open;
+    }
+
+    std::string closeReason() const override { return state() == State::Closed ? mLink->reason : ""; }
+
+    void send(std::string message) override {
+        SimLink& link = *mLink;
+        if (state() == State::Closed || link.isClosedByServer) return;
+        const double at = std::max(link.lastOut, mNetwork.now() + delay());
+        link.lastOut = at;
+        link.out.push_back({at, std::move(message)});
+    }
+
+    std::vector<std::string> receive() override {
+        std::vector<std::string> messages;
+        SimLink& link = *mLink;
+        if (link.isCut || link.isClosedByClient || isStalled()) return messages;
+        while (!link.in.empty() && link.in.front().at <= mNetwork.now()) {
+            messages.push_back(std::move(link.in.front().message));
+            link.in.pop_front();
+        }
+        return messages;
+    }
+
+    void close() override {
+        SimLink& link = *mLink;
+        if (link.isClosedByClient || link.isCut) return;
+        link.isClosedByClient = true;
+        if (link.reason.empty()) link.reason = "closed by the client";
+        link.in.clear();
+    }
+
+    double delay() const { return mNetwork.delay(*mConnector); }
+    bool isStalled() const { return mNetwork.now() < mConnector->mStalledUntil; }
+
+    SimNetwork::Connector* mConnector = nullptr;
+
+private:
+    SimNetwork& mNetwork;
+    std::shared_ptr<SimLink> mLink;
+};
+
+namespace {
+
+/// One step of a link: opens it when due, hands the server what is due, and takes what the server sent.
+void pump(SimLink& link, net::Connector& inner, double now, bool isStalled, double maxDelay,
+          const std::function<double(double)>& delay) {
+    if (link.isCut) return;
+    if (!link.isOpened) {
+        if (link.isClosedByClient) return;
+        if (now < link.openAt || isStalled) return;
+        link.isOpened = true;
+        link.inner = inner.connect();
+        if (link.inner->state() == net::Connection::State::Closed) {
+            link.isClosedByServer = true;
+            link.closedAt = now;
+            link.reason = link.inner->closeReason();
+        }
+    }
+    if (!link.inner) return;
+    if (!isStalled) {
+        while (!link.out.empty() && link.out.front().at <= now) {
+            link.inner->send(std::move(link.out.front().message));
+            link.out.pop_front();
+        }
+    }
+    if (link.isClosedByClient) {
+        if (link.out.empty()) {
+            link.inner->close();
+            link.inner.reset();
+        }
+        return;
+    }
+    for (std::string& message : link.inner->receive()) {
+        const double at = std::max(link.lastIn, now + delay(maxDelay));
+        link.lastIn = at;
+        link.in.push_back({at, std::move(message)});
+    }
+    if (!link.isClosedByServer && link.inner->state() == net::Connection::State::Closed) {
+        link.isClosedByServer = true;
+        link.closedAt = std::max(link.lastIn, now + delay(maxDelay));
+        link.reason = link.inner->closeReason();
+    }
+}
+
+} // namespace
+
+SimNetwork::SimNetwork(testing::LoopbackServer& server, std::uint32_t seed)
+    : mServer(server), mRandom(seed * 2246822519U + 7) {
+    const double start = server.now();
+    server.setClock([this, start] { return start + mNow; });
+}
+
+SimNetwork::~SimNetwork() = default;
+
+SimNetwork::Connector& SimNetwork::connector() {
+    mConnectors.push_back(std::unique_ptr<Connector>(new Connector(*this, mServer.connector())));
+    return *mConnectors.back();
+}
+
+double SimNetwork::delay(const Connector& connector) {
+    if (connector.mMaxDelay <= 0) return 0;
+    return std::uniform_real_distribution<double>(0, connector.mMaxDelay)(mRandom);
+}
+
+std::unique_ptr<net::Connection> SimNetwork::Connector::connect() {
+    auto link = std::make_shared<SimLink>();
+    link->openAt = mNetwork.now() + mNetwork.delay(*this);
+    link->lastOut = link->openAt;
+    mLinks.push_back(link);
+    auto connection = std::make_unique<SimConnection>(mNetwork, link);
+    connection->mConnector = this;
+    return connection;
+}
+
+void SimNetwork::Connector::stall(double seconds) {
+    mStalledUntil = std::max(mStalledUntil, mNetwork.now() + seconds);
+}
+
+void SimNetwork::Connector::cut() {
+    for (const std::shared_ptr<SimLink>& link : mLinks) {
+        if (link->isCut || link->isClosedByClient) continue;
+        link->isCut = true;
+        link->reason = "the connection was lost";
+        link->out.clear();
+        link->in.clear();
+        if (link->inner) link->inner->close();
+        link->inner.reset();
+    }
+}
+
+int SimNetwork::Connector::openLinks() const {
+    int open = 0;
+    for (const std::shared_ptr<SimLink>& link : mLinks)
+        open += link->isCut || link->isClosedByClient || link->isClosedByServer ? 0 : 1;
+    return open;
+}
+
+void SimNetwork::advanceTo(double now) {
+    mNow = std::max(mNow, now);
+    if (mServerUpAt >= 0 && mNow >= mServerUpAt) {
+        mServerUpAt = -1;
+        mServer.up();
+    }
+    const auto delay = [this](double maxDelay) {
+        return maxDelay <= 0 ? 0.0 : std::uniform_real_distribution<double>(0, maxDelay)(mRandom);
+    };
+    for (const std::unique_ptr<Connector>& connector : mConnectors) {
+        const bool isStalled = mNow < connector->mStalledUntil;
+        for (const std::shared_ptr<SimLink>& link : connector->mLinks)
+            pump(*link, *connector->mInner, mNow, isStalled, connector->mMaxDelay, delay);
+        // A link is forgotten once both ends are done with it: the game's (its connection object holds the
+        // other reference) and the network's.
+        std::erase_if(connector->mLinks, [](const std::shared_ptr<SimLink>& link) {
+            return link.use_count() == 1 && link->isFinished();
+        });
+    }
+}
+
+void SimNetwork::restartServer(double seconds) {
+    if (!mServer.isUp()) return;
+    mServer.down();
+    mServerUpAt = mNow + seconds;
+}
+
+bool SimNetwork::isServerUp() const {
+    return mServer.isUp();
+}
+
+std::size_t SimNetwork::inFlight() const {
+    std::size_t count = 0;
+    for (const std::unique_ptr<Connector>& connector : mConnectors)
+        for (const std::shared_ptr<SimLink>& link : connector->mLinks)
+            count += link->out.size() + link->in.size();
+    return count;
+}
+
+} // namespace rummy::sim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "net/connection.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace rummy::testing {
+class LoopbackServer;
+}
+
+namespace rummy::sim {
+
+class SimConnection;
+struct SimLink;
+
+/// A network between games and one loopback server, on the simulation's virtual clock. Every message waits
+/// in its direction until its delivery time, in the order sent on its connection; nothing sleeps, and what
+/// happens follows from the seed alone. Faults are asked for per connector (one game's links) or for the
+/// whole network.
+class SimNetwork {
+public:
+    SimNetwork(testing::LoopbackServer& server, std::uint32_t seed);
+    ~SimNetwork();
+    SimNetwork(const SimNetwork&) = delete;
+    SimNetwork& operator=(const SimNetwork&) = delete;
+
+    /// The links of one game, as one device at an address of its own.
+    class Connector final : public net::Connector {
+    public:
+        std::unique_ptr<net::Connection> connect() override;
+
+        /// Each message then takes up to this long, at random, in each direction (still in order).
+        void setMaxDelay(double seconds) { mMaxDelay = seconds; }
+        double maxDelay() const { return mMaxDelay; }
+        /// Nothing passes on this game's links for so long; then all of it, in order.
+        void stall(double seconds);
+        /// Closes this game's open links on both sides at once, dropping what was in flight.
+        void cut();
+        /// Links of this game that are not yet closed.
+        int openLinks() const;
+
+    private:
+        friend class SimNetwork;
+        friend class SimConnection;
+        Connector(SimNetwork& network, std::unique_ptr<net::Connector> inner)
+            : mNetwork(network), mInner(std::move(inner)) {}
+
+        SimNetwork& mNetwork;
+        std::unique_ptr<net::Connector> mInner;
+        double mMaxDelay = 0;
+        double mStalledUntil = 0;
+        std::vector<std::shared_ptr<SimLink>> mLinks;
+    };
+
+    /// A connector for one more game. It lives as long as the network.
+    Connector& connector();
+
+    /// Moves the clock on to `now` (seconds from the start of the run) and delivers what is due, both ways.
+    void advanceTo(double now);
+    double now() const { return mNow; }
+
+    /// The server goes down now, losing its rooms and tickets, and comes up `seconds` later.
+    void restartServer(double seconds);
+    bool isServerUp() const;
+
+    /// Messages sent and not yet delivered, both ways.
+    std::size_t inFlight() const;
+
+private:
+    friend class SimConnection;
+    double delay(const Connector& connector);
+
+    testing::LoopbackServer& mServer;
+    std::mt19937 mRandom;
+    double mNow = 0;
+    double mServerUpAt = -1;
+    std::vector<std::unique_ptr<Connector>> mConnectors;
+};
+
+} // namespace rummy::sim
