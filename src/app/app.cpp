@@ -113,7 +113,7 @@ void App::defineComponents() {
     loader.define<IntroScreenUIController>("IntroScreenUIController", ui.navigation, mTitle);
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
-                                         tableLaunch);
+                                         tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
 }

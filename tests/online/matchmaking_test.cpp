@@ -59,6 +59,12 @@ TEST(RandomTable, AFullRoomIsSeatedAtOnce) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(idsOf(players.table(i)), (std::vector<int>{1, 2, 3}));
     ASSERT_TRUE(players.runUntil([&] { return players.table(2).mCurrentPlayerTurn > 0; }, 15));
     expectSameTable(players, {0, 1, 2});
+
+    // The heads-up display shows the room's round trip, which comes every two seconds.
+    players.run(2.1f);
+    const Node& ping = players[1].node("GameSceneHUD/gameplayScreen/pingLabel");
+    EXPECT_TRUE(ping.isShown());
+    EXPECT_TRUE(ping.get<Label>()->text().ends_with("ms")) << ping.get<Label>()->text();
 }
 
 // The code of a new private table is shown to its maker; a friend who types it joins, and one who types

@@ -35,9 +35,11 @@ GameSceneUIController::GameSceneUIController(Node& owner, const Context& context
                                              PreferenceManager& preferences, SoundManager& sound,
                                              KeyValueStore& store, Event<bool>& onApplicationPause,
                                              Scenes& scenes, TableLinks& tableLinks,
-                                             const TableLaunch& tableLaunch)
-    : UIController(owner, context), mLinks{profile, preferences, sound,      store, onApplicationPause,
-                                           scenes,  tableLinks,  tableLaunch} {
+                                             const TableLaunch& tableLaunch,
+                                             Event<int>& onPhotonPingBroadcastEvent)
+    : UIController(owner, context), mLinks{profile,    preferences,        sound,
+                                           store,      onApplicationPause, scenes,
+                                           tableLinks, tableLaunch,        onPhotonPingBroadcastEvent} {
     expose("TogglePauseScreen", [this] { TogglePauseScreen(); });
     expose("QuitGame", [this] { QuitGame(); });
     expose("ToggleMusic", [this] { ToggleMusic(); });
@@ -88,6 +90,7 @@ void GameSceneUIController::onEnable() {
     };
     mLinks.profile.OnPlayerCoinsUpdatedEvent.subscribe(running, count);
     mLinks.preferences.OnPlayerOfflineCoinsUpdatedEvent.subscribe(running, count);
+    mLinks.onPhotonPingBroadcastEvent.subscribe(running, [this](int ms) { OnPhotonPingBroadcast(ms); });
 }
 
 void GameSceneUIController::onDestroy() {

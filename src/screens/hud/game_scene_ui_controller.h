@@ -34,12 +34,13 @@ public:
         Scenes& scenes;
         TableLinks& tableLinks;
         const TableLaunch& tableLaunch;
+        Event<int>& onPhotonPingBroadcastEvent; ///< The room's round trip, in milliseconds.
     };
 
     GameSceneUIController(Node& owner, const Context& context, PlayerProfile& profile,
                           PreferenceManager& preferences, SoundManager& sound, KeyValueStore& store,
                           Event<bool>& onApplicationPause, Scenes& scenes, TableLinks& tableLinks,
-                          const TableLaunch& tableLaunch);
+                          const TableLaunch& tableLaunch, Event<int>& onPhotonPingBroadcastEvent);
 
     void load(const Fields& fields) override;
 
