@@ -40,6 +40,7 @@ void NextHand::resetAndDestroyAll() {
     GameManager& table = mTable;
     // Nothing of the hand that is cleared away may go on: no turn, flight or result of it.
     table.mHandSteps.end();
+    table.mDealing = false; // a deal cut short here never ends by itself
     table.cards.destroyAll();
     table.hand.destroyGroupBars();
     table.hand.resetGroups();

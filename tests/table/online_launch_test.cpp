@@ -111,6 +111,27 @@ TEST(OnlineLaunch, AnOrderThatIsNoWholeStockIsIgnored) {
     EXPECT_FALSE(network->hasSent("onDealComplete"));
 }
 
+// A room re-seated while this client still deals (the master started the next hand) cuts the deal short; the
+// next deck order deals again.
+TEST(OnlineLaunch, ADealCutShortByAReSeatDoesNotHoldTheNextOne) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+    table.onlineLaunch.updateJoinedPlayers(roomOf({1, 2}, 1));
+    std::vector<int> order(106);
+    for (int i = 0; i < 106; ++i) order[static_cast<std::size_t>(i)] = i;
+    table.onlineLaunch.updateCardIndices(order);
+    game.run(0.3f);
+    ASSERT_TRUE(table.mDealing);
+    table.resetUIForNextGame();
+    table.nextHand.prepareRematch();
+    table.onlineLaunch.updateJoinedPlayers(roomOf({1, 2}, 1));
+    table.onlineLaunch.updateCardIndices(order);
+    game.run(5);
+    EXPECT_EQ(table.localPlayer().mCards.size(), 13U);
+    EXPECT_TRUE(network->hasSent("onDealComplete"));
+}
+
 TEST(OnlineLaunch, ProfilesFromTheRoomNameAndDressTheirSeat) {
     TestGame game;
     FakeNetwork* network = nullptr;
