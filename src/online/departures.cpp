@@ -247,7 +247,9 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         photon.hand.carryOn();
         return;
     }
-    if (has(reason, "gameover")) {
+    // The room keeps a player's last reason: "gameover" of an earlier hand says nothing of one that runs.
+    const bool handRuns = table.mGameBegun && !table.mGameFinished;
+    if (has(reason, "gameover") && !handRuns) {
         if (table.mRematchRequested) photon.rematch.startRematchNow();
         return;
     }

@@ -497,5 +497,22 @@ TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
     expectSameTable(players, {master, asker});
 }
 
+// A player whose last reason, from the results of an earlier hand, is still "gameover" goes in his turn:
+// he leaves like any other, and the turn goes on without him.
+TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    players.table(master).setLocalReason("gameover");
+    players.run(1);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+    const std::size_t heir = players.master();
+    EXPECT_NE(heir, master);
+    EXPECT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 60))
+        << "the turn of the leaver never ended";
+}
+
 } // namespace
 } // namespace rummy::testing
