@@ -1,6 +1,7 @@
 #include "online/matchmaking.h"
 
 #include "hub/game.h"
+#include "net/wire.h"
 #include "online/photon_manager.h"
 #include "table/game_manager.h"
 
@@ -167,11 +168,21 @@ void Matchmaking::createOrJoinPrivateRoom(const std::string& code) {
     mPhoton.roomClient().joinOrCreateRoom(code, options);
 }
 
-// A code or a name that is in use already: a new one is drawn.
+// A code or a name that is in use already: a new one is drawn. Any other refusal (the server keeps as many
+// rooms as it can) would be refused again: the random table plays against computer players, and the private
+// one says that it could not start.
 void Matchmaking::onCreateRoomFailed(int code, const std::string& message) {
     PhotonManager& photon = mPhoton;
     photon.log().debug("OnCreateRoomFailed: {} {}", code, message);
     if (!photon.hasTable()) return;
+    if (code != static_cast<int>(net::ErrorCode::RoomExists)) {
+        if (photon.isRandomTable()) {
+            fallBackToComputers();
+        } else if (photon.isPrivateTable()) {
+            photon.table().onlineLaunch.onPrivateJoinRoomFailed(false);
+        }
+        return;
+    }
     if (photon.isPrivateTable() && mMadeCode) {
         createPrivateRoom();
     } else if (photon.isRandomTable()) {

@@ -57,8 +57,12 @@ void Leaving::handlePause(bool isPaused) {
         return;
     }
 
-    const double difference = mNow() - mPauseTime;
-    table.log().debug("difference: {}, game mode: {}", difference, table.mLaunch.mGameMode);
+    const double now = mNow();
+    const double difference = now - mPauseTime;
+    const net::RoomClient* client = table.roomClient();
+    table.log().debug("not paused {}", now);
+    table.log().debug("difference: {}, game mode: {}, {}", difference, table.mLaunch.mGameMode,
+                      client != nullptr ? client->keepAliveInBackground() : 0.0);
     if (table.mGameFinished) mBgTimeOut = ALLOWANCE_AFTER_HAND;
     TableHud* hud = table.hud();
     const ResultTable* screen = hud != nullptr ? hud->resultScreen() : nullptr;
