@@ -277,6 +277,8 @@ void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
 void Declarations::setPlayerMelds(int playerID, const Melds& melds) {
     Player* seat = mTable.playerById(playerID);
     if (seat == nullptr) return;
+    // The melds of a player put out after a wrong show: his show laid its card on the pile first.
+    layClosingCard(*seat, melds);
     seat->mPlayerMelds.insert(seat->mPlayerMelds.end(), melds.begin(), melds.end());
 }
 
