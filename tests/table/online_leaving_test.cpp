@@ -38,6 +38,24 @@ TEST(OnlineLeaving, ARemovedSeatCosts80AndTheLastOneLeftWinsByDefault) {
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
+// The results settle the hand: the winner who leaves then pays nothing, and the last one left does not win
+// it afterwards.
+TEST(OnlineLeaving, ALeaveDuringTheResultsChangesNeitherWinnerNorPoints) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    table.leaving.removePlayer(3, "drop");
+    table.mRoundWinner = 2;
+    table.results.announceResults();
+    ASSERT_TRUE(table.animated);
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.playerById(3)->mRoundPoints, 80);
+}
+
 TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateOne) {
     {
         TestGame game;
