@@ -301,8 +301,12 @@ void Declarations::onAutomaticDeclaration(Player& seat) {
     mNoOfPlayersDeclared = declaredSeats();
     if (mNoOfPlayersDeclared <= 1) {
         setShowModeForPlayer();
-        table.mRoundWinner = seat.mID;
-        seat.mRoundPoints = 0;
+        // Only a correct show wins: a leaver's cards declared as they lie, while a show is under way,
+        // pay what they cost.
+        if (table.validator().isShow(seat.mPlayerMelds)) {
+            table.mRoundWinner = seat.mID;
+            seat.mRoundPoints = 0;
+        }
     }
     table.turns.startAllTimers();
     table.turns.stopTimer(seat.mID);
