@@ -25,6 +25,9 @@ void Declarations::onShow() {
     const Card card = table.mSelectedCards.front();
     table.hand.deselectAll();
     local.discardCard(card, table.rulesLog());
+    // The card lies on the pile, as a computer seat's does and as the other clients lay it when the
+    // declaration reaches them.
+    table.mOpenPile.push_back(card);
     table.mClosingCard = card;
     if (CardObject* object = table.cards.find(card)) {
         CardNodes::setFlags(*object, false, false, true, false);
@@ -215,9 +218,31 @@ void Declarations::onPlayerDeclare(int playerID, const Melds& melds) {
     table.startHint(table.playerById(playerID)->mName + " declared", 2.5f);
 }
 
+// A show declares thirteen cards: a seat that still holds fourteen here laid the one that its melds leave
+// out face down on the pile before it declared, and every client lays it there too.
+void Declarations::layClosingCard(Player& seat, const Melds& melds) {
+    GameManager& table = mTable;
+    if (seat.mCards.size() <= GameManager::NUM_OF_CARDS) return;
+    Cards left = seat.mCards;
+    for (const Meld& meld : melds)
+        for (const Card& card : meld.mCards)
+            if (const auto found = std::find(left.begin(), left.end(), card); found != left.end())
+                left.erase(found);
+    if (left.size() != 1) {
+        table.log().debug("declaration of {} leaves {} cards out; no card is closed", seat.mID, left.size());
+        return;
+    }
+    const Card closed = left.front();
+    seat.discardCard(closed, table.rulesLog());
+    table.mOpenPile.push_back(closed);
+    if (CardObject* object = table.cards.find(closed)) CardFactory::turnFaceDown(*object);
+    table.draws.closeCard(closed);
+}
+
 void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
     GameManager& table = mTable;
     Player& seat = *table.playerById(playerID);
+    layClosingCard(seat, melds);
     seat.mPlayerMelds = melds;
     const bool isValid = table.validator().isShow(seat.mPlayerMelds);
     markDeclared(seat);
@@ -252,6 +277,8 @@ void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
 void Declarations::setPlayerMelds(int playerID, const Melds& melds) {
     Player* seat = mTable.playerById(playerID);
     if (seat == nullptr) return;
+    // The melds of a player put out after a wrong show: his show laid its card on the pile first.
+    layClosingCard(*seat, melds);
     seat->mPlayerMelds.insert(seat->mPlayerMelds.end(), melds.begin(), melds.end());
 }
 
@@ -274,8 +301,12 @@ void Declarations::onAutomaticDeclaration(Player& seat) {
     mNoOfPlayersDeclared = declaredSeats();
     if (mNoOfPlayersDeclared <= 1) {
         setShowModeForPlayer();
-        table.mRoundWinner = seat.mID;
-        seat.mRoundPoints = 0;
+        // Only a correct show wins: a leaver's cards declared as they lie, while a show is under way,
+        // pay what they cost.
+        if (table.validator().isShow(seat.mPlayerMelds)) {
+            table.mRoundWinner = seat.mID;
+            seat.mRoundPoints = 0;
+        }
     }
     table.turns.startAllTimers();
     table.turns.stopTimer(seat.mID);

@@ -54,6 +54,7 @@ public:
 private:
     void markDeclared(Player& player);
     void judgeLocalDeclaration(bool isShowCorrect);
+    void layClosingCard(Player& seat, const Melds& melds);
     void handleOthersDeclaration(int playerID, const Melds& melds);
     /// After an automatic declaration at a table with a room: the hand's first one opens the show here, and
     /// the declaration goes to the room from the client that plays the seat.

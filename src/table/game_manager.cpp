@@ -320,7 +320,7 @@ std::vector<Card> GameManager::cardsOnTable() const {
     std::vector<Card> all;
     for (const Player& player : mPlayers) all.insert(all.end(), player.mCards.begin(), player.mCards.end());
     all.insert(all.end(), mOpenPile.begin(), mOpenPile.end());
-    for (const std::optional<Card>& single : {mTopCard, mJokerCard, mClosingCard})
+    for (const std::optional<Card>& single : {mTopCard, mJokerCard})
         if (single) all.push_back(*single);
     return all;
 }

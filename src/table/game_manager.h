@@ -173,7 +173,7 @@ public:
     std::optional<Card> mTopCard;     ///< The next stock card, drawn ahead.
     std::vector<Card> mOpenPile;      ///< The open pile, its top card last.
     std::optional<Card> mJokerCard;   ///< The cut card.
-    std::optional<Card> mClosingCard; ///< The card that the local show laid face down.
+    std::optional<Card> mClosingCard; ///< The card that the local show laid face down on the pile.
     std::vector<Card> mSelectedCards;
     TableNetwork* mPhotonMgr = nullptr;
 

@@ -143,6 +143,8 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     Player* seat = table.playerById(playerID);
     // A seat drops out once: a second report would take it off the count again.
     if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // Once the results are under way the hand is settled: a leave costs nothing more and names no winner.
+    if (table.animated) return;
     const bool isWrong = reason.find("wrong") != std::string::npos;
     const bool isDrop = reason.find("drop") != std::string::npos;
     SeatPlace& place = table.placeOf(*seat);

@@ -110,6 +110,8 @@ void Results::declareResults() {
 
 void Results::emergencyDeclaration(int winner) {
     GameManager& table = mTable;
+    // The results of this hand are showing already, with their winner.
+    if (table.animated) return;
     table.mRoundWinner = winner;
     if (Player* seat = table.playerById(winner)) {
         Cards loose;

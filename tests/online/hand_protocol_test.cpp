@@ -68,9 +68,9 @@ void playTurns(OnlinePlayers& players, const std::vector<std::size_t>& who, int 
             [&] { return turnOf(players, lead) != mover || players.table(lead).mShowMode; }, MOVE))
             << "the turn of " << mover << " never ended";
         players.run(1);
-        // A show lays its closing card on the show's own table only.
-        if (players.table(lead).mShowMode) return;
+        // A show's closing card lies on every client's pile.
         expectSameTable(players, who);
+        if (players.table(lead).mShowMode) return;
     }
 }
 
@@ -364,6 +364,33 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
         EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 2);
         EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
     }
+}
+
+// A player draws, shows a card and declares: the card lies face down on every client's pile, and his seat
+// holds the same thirteen cards everywhere.
+TEST(HandProtocol, AShowsClosingCardReachesEveryPile) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t shower = gameOf(players, turnOf(players, 0));
+    GameManager& table = players.table(shower);
+    ASSERT_TRUE(table.mTopCard);
+    table.draws.addToPlayerCard(*table.mTopCard);
+    players.run(1);
+    const Card closing = table.localPlayer().mCards.front();
+    table.mSelectedCards = {closing};
+    table.declarations.onShow();
+    players.run(1);
+    table.declarations.onDeclare();
+    players.run(1);
+    const int showerId = table.localPlayer().mID;
+    for (std::size_t i : all(players)) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(players.table(i).playerById(showerId)->mDeclared);
+        ASSERT_FALSE(players.table(i).mOpenPile.empty());
+        EXPECT_EQ(players.table(i).mOpenPile.back(), closing);
+        EXPECT_EQ(players.table(i).playerById(showerId)->mCards.size(), 13U);
+    }
+    expectSameTable(players, all(players));
 }
 
 class LongHand : public ::testing::TestWithParam<std::uint32_t> {};

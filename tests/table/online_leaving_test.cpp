@@ -38,6 +38,24 @@ TEST(OnlineLeaving, ARemovedSeatCosts80AndTheLastOneLeftWinsByDefault) {
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
+// The results settle the hand: the winner who leaves then pays nothing, and the last one left does not win
+// it afterwards.
+TEST(OnlineLeaving, ALeaveDuringTheResultsChangesNeitherWinnerNorPoints) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    table.leaving.removePlayer(3, "drop");
+    table.mRoundWinner = 2;
+    table.results.announceResults();
+    ASSERT_TRUE(table.animated);
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.playerById(3)->mRoundPoints, 80);
+}
+
 TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateOne) {
     {
         TestGame game;
@@ -60,6 +78,26 @@ TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateO
     game.run(1.1f);
     EXPECT_TRUE(table.animated);
     EXPECT_EQ(table.mRoundWinner, 1);
+}
+
+// While the local show is under way the leaver's cards are declared as they lie: they pay what they cost,
+// and the one left wins.
+TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    table.mShowMode = true;
+    network->mNumOfActivePlayers = 1;
+    Player& leaver = *table.playerById(2);
+    leaver.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    EXPECT_TRUE(leaver.mDeclared);
+    EXPECT_EQ(leaver.mRoundPoints, 80);
+    game.run(1.1f);
+    EXPECT_TRUE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 1);
+    EXPECT_EQ(leaver.mRoundPoints, 80);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
