@@ -357,6 +357,7 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
             from = *known;
         else
             from.actorNumber = sender;
+        from.sentAsMaster = sender == impl.room->confirmedMaster;
         static const json NO_ARGS = json::array();
         const auto args = body.find("args");
         if (mListener) {
@@ -552,6 +553,7 @@ bool RoomClient::call(const std::string& method, RpcTarget target, const json& a
     if (ownCopy && mListener) {
         const RoomPlayer* self = localPlayer();
         RoomPlayer sender = self ? *self : RoomPlayer{};
+        sender.sentAsMaster = isMasterClient();
         const std::string name = method;
         const json arguments = args;
         mListener->onRpc(sender, name, arguments);

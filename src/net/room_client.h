@@ -25,6 +25,10 @@ struct RoomPlayer {
     /// What the player set for the others to see ("reason"); a player who left keeps his last values. The
     /// local copy may also hold entries that were never sent (see `setLocalCopy`).
     nlohmann::json customProperties = nlohmann::json::object();
+    /// Of the sender of a call: whether he was the master client when the server relayed it. The server
+    /// reports the changes of master in order with the calls, so a call that an old master sent before
+    /// handing the role on still counts as his when it arrives late.
+    bool sentAsMaster = false;
 };
 
 /// Who receives a call. A call to `All` runs on the sender at once, inside `call`; one to `MasterClient` does

@@ -122,7 +122,7 @@ void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) 
     }
     // A computer seat, or one whose player has gone, is declared by the master; every other seat by its own
     // player. A seat that every client declared for itself is counted once.
-    const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
+    const bool fromMaster = sender.sentAsMaster;
     const bool byMaster = place->mIsAI || place->mDropped;
     if (byMaster ? !fromMaster : sender.actorNumber != *playerID) {
         photon.log().debug("declarePlayer for {} from {}: not the sender's seat, ignored", *playerID,

@@ -25,7 +25,7 @@ void HandProtocol::reset() {
     mDrawAcks.clear();
     mDiscardAcks.clear();
     mDealAck = mCardAddedAck = mCardDiscarded = 0;
-    mDealDone = false;
+    mDealDone = mDealSettled = mInheritsAfterDeal = false;
     mFirstTurnHand = mDiscardedTurn = mProcessedTurn = mAiDrawTurn = mAiDiscardTurn = -1;
     mInheritedTurn = mInheritedHand = -1;
 }
@@ -82,8 +82,17 @@ void HandProtocol::onDealComplete() {
                             ? json{{"actorNumber", local->actorNumber}, {"nickname", local->nickname}}
                             : json::object();
     photon.call("dealACK", RpcTarget::MasterClient, json::array({record, mHand}));
+}
+
+void HandProtocol::afterDeal() {
+    PhotonManager& photon = mPhoton;
+    if (!mDealDone || mDealSettled) return;
+    mDealSettled = true;
+    if (!photon.isMasterClient()) return;
+    // The role came while the calls were held: it takes over the turn that they brought.
+    if (mInheritsAfterDeal) inherit();
     // A master that came in during the deal had none of the earlier acknowledgements.
-    if (photon.isMasterClient() && mInheritedHand == mHand) carryOn();
+    if (mInheritedHand == mHand) carryOn();
 }
 
 void HandProtocol::dealACK(const net::RoomPlayer& sender, const json& args) {
@@ -115,8 +124,13 @@ void HandProtocol::setFirstTurn(const net::RoomPlayer& sender, const json& args)
         mPhoton.log().debug("setFirstTurn from {}: no seat, ignored", sender.actorNumber);
         return;
     }
+    const int turn = wire::intAt(args, 1).value_or(mTurn + 1);
+    if (mFirstTurnHand == mHand && turn <= mTurn) {
+        mPhoton.log().debug("setFirstTurn {} for turn {}: late, ignored", *playerID, turn);
+        return;
+    }
     mFirstTurnHand = mHand;
-    applyTurn(*playerID, wire::intAt(args, 1).value_or(mTurn + 1));
+    applyTurn(*playerID, turn);
 }
 
 void HandProtocol::setPlayerTurn(const net::RoomPlayer& sender, const json& args) {
@@ -176,7 +190,7 @@ bool HandProtocol::mayMoveFor(int playerID, const char* what) {
 bool HandProtocol::maySendFor(const net::RoomPlayer& sender, int playerID) {
     const Player* place = mPhoton.seat(playerID);
     if (place == nullptr) return false;
-    const bool fromMaster = sender.actorNumber == mPhoton.roomClient().masterClientId();
+    const bool fromMaster = sender.sentAsMaster;
     const bool allowed = place->mIsAI ? fromMaster : sender.actorNumber == playerID;
     if (!allowed)
         mPhoton.log().debug("A call for seat {} from {}: not the sender's seat, ignored", playerID,
@@ -299,7 +313,7 @@ void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) 
         photon.log().debug("setNextTurn from {}: no seat, ignored", sender.actorNumber);
         return;
     }
-    const bool fromMaster = sender.actorNumber == photon.roomClient().masterClientId();
+    const bool fromMaster = sender.sentAsMaster;
     if (!fromMaster && sender.actorNumber != *playerID) {
         photon.log().debug("setNextTurn for {} from {}: not the sender's seat, ignored", *playerID,
                            sender.actorNumber);
@@ -324,6 +338,10 @@ void HandProtocol::processTurn(int playerID) {
 }
 
 void HandProtocol::inherit() {
+    // The calls that the old master sent before handing the role on wait for the end of this client's
+    // deal; the turn in progress is the one they leave.
+    mInheritsAfterDeal = mPhoton.table().mDealing;
+    if (mInheritsAfterDeal) return;
     mInheritedTurn = mTurn;
     mInheritedHand = mHand;
     // Whatever a former master of this client had started ended when it stopped being the master.

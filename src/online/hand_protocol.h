@@ -41,6 +41,9 @@ public:
     /// progress goes on without its acknowledgements.
     void inherit();
 
+    /// This client's deal has ended and the calls held meanwhile have been applied.
+    void afterDeal();
+
     /// A new room: nothing of the last one's hands counts.
     void reset();
 
@@ -77,6 +80,8 @@ private:
     PhotonManager& mPhoton;
     std::set<int> mDealAcks, mDrawAcks, mDiscardAcks; ///< Who acknowledged, by actor number.
     bool mDealDone = false;                           ///< This client's deal of the hand has ended.
+    bool mDealSettled = false;                        ///< And the calls held during it have been applied.
+    bool mInheritsAfterDeal = false;                  ///< The master role came during the deal.
     int mFirstTurnHand = -1;                          ///< The hand whose first turn has come.
     int mDiscardedTurn = -1;                          ///< The turn whose discard has been made.
     int mProcessedTurn = -1;                          ///< The turn that the master has passed on.

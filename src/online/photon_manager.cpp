@@ -178,9 +178,10 @@ bool PhotonManager::isMoveOfTheHand(std::string_view method) {
 }
 
 void PhotonManager::replayHeldCalls() {
-    if (mHeldCalls.empty() || !hasTable() || mGameComp->mDealing) return;
+    if (!hasTable() || mGameComp->mDealing) return;
     std::vector<HeldCall> held = std::exchange(mHeldCalls, {});
     for (const HeldCall& call : held) onRpc(call.sender, call.method, call.args);
+    hand.afterDeal();
 }
 
 void PhotonManager::defineCalls() {
@@ -189,7 +190,7 @@ void PhotonManager::defineCalls() {
     // Calls that only the master makes; from anybody else they are ignored.
     const auto master = [this](std::string name, auto receive) {
         mReceivers[name] = [this, name, receive](const Sender& sender, const Args& args) {
-            if (sender.actorNumber != mClient.masterClientId()) {
+            if (!sender.sentAsMaster) {
                 mLog.debug("{} from {}, who is not the master: ignored", name, sender.actorNumber);
                 return;
             }

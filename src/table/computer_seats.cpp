@@ -59,8 +59,14 @@ Steps ComputerSeats::showOrDiscardAI(int playerID) {
         table.turns.stopTimer(playerID);
         co_return;
     }
-    table.start(discardAI(playerID));
-    co_await seconds(0.7f);
+    // The throw is a step of this sequence, so that it ends with it: online, a master that hands its role
+    // on meanwhile throws nothing that the room would never hear of.
+    co_await seconds(0.3f);
+    if (Player* thrower = table.playerById(playerID); thrower != nullptr && thrower->mIsTurn &&
+                                                      !table.mShowMode &&
+                                                      thrower->mCards.size() > GameManager::NUM_OF_CARDS)
+        discardAICard(*thrower, getAiDiscardCard(*thrower));
+    co_await seconds(0.4f);
     table.turns.stopTimer(playerID);
 }
 
@@ -79,16 +85,6 @@ void ComputerSeats::closeForShow(Player& seat, const ComputerPlayer& computer) {
         mTable.draws.closeCard(closed);
         return;
     }
-}
-
-Steps ComputerSeats::discardAI(int playerID) {
-    GameManager& table = mTable;
-    co_await seconds(0.3f);
-    Player* seat = table.playerById(playerID);
-    if (seat != nullptr && seat->mIsTurn && !table.mShowMode &&
-        seat->mCards.size() > GameManager::NUM_OF_CARDS)
-        discardAICard(*seat, getAiDiscardCard(*seat));
-    co_await seconds(0.65f);
 }
 
 // When every card of the hand is in a sequence, the rules name no card to throw: the seat throws the card

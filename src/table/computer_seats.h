@@ -19,7 +19,6 @@ public:
     Steps playAiTurn(int playerID);
     void discardAICard(int playerID);
     Steps showOrDiscardAI(int playerID);
-    Steps discardAI(int playerID);
     std::optional<Card> getAiDiscardCard(const Player& player) const;
     void discardAICard(Player& player, const std::optional<Card>& card);
 

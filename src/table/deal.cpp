@@ -24,7 +24,8 @@ Steps Deal::dealCardsEx() {
     table.mGameFinished = false;
     table.seats.setAllProfiles();
 
-    const int cardsToDeal = table.mTotalPlayers * GameManager::NUM_OF_CARDS;
+    // Every seat gets its cards, also one whose player left before the deal and no longer counts.
+    const int cardsToDeal = static_cast<int>(table.mPlayers.size()) * GameManager::NUM_OF_CARDS;
     int receiver = table.turns.getNextPlayer(0).mID;
     for (int dealt = 0; dealt < cardsToDeal; ++dealt) {
         if (const std::optional<Card> card = table.mCardsDeck.getCard()) dealCard(receiver, *card, true);

@@ -323,6 +323,36 @@ TEST(HandProtocol, AMasterInTheBackgroundHandsTheComputerSeatOn) {
     expectSameTable(players, all(players));
 }
 
+// The old master's calls that reach a client after the role has moved on (this one was still dealing, so
+// they waited) are his, as they were when the room relayed them: the client takes the turn they give, and the
+// new master goes on from the same turn.
+TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t late = (master + 1) % 3;
+    const std::size_t heir = (master + 2) % 3;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    // Paused, so that the others go on without it, and still dealing, as a client back from the background
+    // at a new hand: the moves of the hand wait for the end of its deal.
+    players.photon(late).setPlayerAsAi(lateId, true);
+    players.run(0.5f);
+    players.table(late).mDealing = true;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 1));
+    ASSERT_TRUE(players.client(master).setMasterClient(players.table(heir).localPlayer().mID));
+    players.run(0.5f);
+    ASSERT_TRUE(players.client(heir).isMasterClient());
+    players.table(late).mDealing = false;
+    players.run(0.5f);
+    expectSameTable(players, all(players));
+    EXPECT_EQ(players.photon(late).hand.mTurn, players.photon(heir).hand.mTurn);
+    players.photon(late).getCurrentStateOfGame(lateId);
+    players.run(0.5f);
+    playTurns(players, all(players), 4);
+}
+
 // A paused player is left out of the threshold: the others' acknowledgements are enough.
 TEST(HandProtocol, APauseLowersTheThreshold) {
     OnlinePlayers players(3);
