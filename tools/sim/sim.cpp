@@ -194,6 +194,8 @@ private:
         game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
         game.backend = &connector;
         game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
+        // The run steps the online games' engines itself, and draws only the pictures it saves.
+        game.draws = false;
         return game;
     }
 

@@ -35,7 +35,7 @@ TestGame::TestGame(const Options& options)
     : mLog([this, keeps = options.keepsLog](Log::Level, std::string_view line) {
           if (keeps) mLines.emplace_back(line);
       }),
-      mRasterizer(sdl::makeRasterizer()) {
+      mRasterizer(sdl::makeRasterizer()), mDraws(options.draws) {
     store.contents = options.stored;
     const Platform platform{
         device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
@@ -54,7 +54,7 @@ void TestGame::run(float seconds) {
     while (frames-- > 0) {
         // As the window does: a frame is drawn only when it would show something new.
         engine().step(FRAME);
-        mLastFrameDrew = engine().stage.needsDrawing();
+        mLastFrameDrew = mDraws && engine().stage.needsDrawing();
         if (mLastFrameDrew) engine().stage.draw();
     }
 }

@@ -36,6 +36,9 @@ public:
         bool keepsLog = true; ///< Long runs keep no log, which would only grow.
         net::Connector* backend = nullptr; ///< Null: no server, and every login fails.
         std::string deviceIdentifier = std::string(TEST_DEVICE);
+        /// Whether `run` draws the frames that show something new, as the window does. A game whose frames
+        /// its driver steps by the engine alone can leave it off: its start then draws nothing either.
+        bool draws = true;
     };
 
     TestGame();
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<App> mApp;
     std::unique_ptr<sdl::Window> mWindow;
     bool mLastFrameDrew = false;
+    bool mDraws = true;
 };
 
 } // namespace rummy::testing
