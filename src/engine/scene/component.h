@@ -54,8 +54,12 @@ public:
     virtual void load(const Fields& /*fields*/) {}
 
     /// Sizes and places nodes. It runs in every frame in which something changed, children first, and again
-    /// for as long as that changes more.
-    virtual void layOut() {}
+    /// for as long as that changes more. A component that has none keeps this one, and an override never
+    /// calls it: the walks of later frames then pass the component by.
+    virtual void layOut();
+
+    /// Until a walk found that it has no layout of its own.
+    bool laysOut() const { return mLaysOut; }
 
     virtual void draw(const Painter& /*painter*/) {}
 
@@ -101,6 +105,7 @@ private:
     bool mIsCreated = false;
     bool mIsRunning = false;
     bool mIsStarted = false;
+    bool mLaysOut = true;
 };
 
 } // namespace rummy
