@@ -151,7 +151,7 @@ public:
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
     Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector)),
+          mGame(onlineGameOptions(options, run, index, connector)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
@@ -187,17 +187,8 @@ private:
         return game;
     }
 
-    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector) {
-        TestGame::Options game;
-        game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
-        game.skin = ONLINE_SKIN;
-        game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
-        game.backend = &connector;
-        game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
-        // The run steps the online games' engines itself, and draws only the pictures it saves.
-        game.draws = false;
-        return game;
-    }
+    static TestGame::Options onlineGameOptions(const Options& options, OnlineRun& run, int index,
+                                               net::Connector& connector);
 
     /// The store of a player who has been here before, so that the title goes straight to the menu.
     static std::optional<std::string> returningPlayer() {
@@ -356,6 +347,7 @@ public:
     bool isCreator(const Simulation& game) const { return game.index() == mCreator; }
     int budget() const { return mBudget; }
     std::optional<std::string> roomCode; ///< The private table's code, once its creator has read it.
+    DataCache dataCache;                 ///< The games read the same assets.
 
     /// The room that a game's table is in, empty when none.
     static std::string roomOf(Simulation& game) {
@@ -448,6 +440,20 @@ private:
     double mCutRate = 0;
     double mRestartAt = -1;
 };
+
+TestGame::Options Simulation::onlineGameOptions(const Options& options, OnlineRun& run, int index,
+                                                net::Connector& connector) {
+    TestGame::Options game;
+    game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
+    game.skin = ONLINE_SKIN;
+    game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
+    game.backend = &connector;
+    game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
+    // The run steps the online games' engines itself, and draws only the pictures it saves.
+    game.draws = false;
+    game.dataCache = &run.dataCache;
+    return game;
+}
 
 Report Simulation::play() {
     const auto start = std::chrono::steady_clock::now();

@@ -37,9 +37,15 @@ TestGame::TestGame(const Options& options)
       }),
       mRasterizer(sdl::makeRasterizer()), mDraws(options.draws) {
     store.contents = options.stored;
-    const Platform platform{
-        device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
-        options.seed};
+    const Platform platform{device,
+                            audio,
+                            *mRasterizer,
+                            store,
+                            mLog,
+                            options.assets,
+                            Screen::ofSize(options.screen),
+                            options.seed,
+                            options.dataCache};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
                                                          .deviceIdentifier = options.deviceIdentifier});

@@ -39,6 +39,8 @@ public:
         /// Whether `run` draws the frames that show something new, as the window does. A game whose frames
         /// its driver steps by the engine alone can leave it off: its start then draws nothing either.
         bool draws = true;
+        /// Shared by the games of one test or run that read the same assets, which then parse them once.
+        DataCache* dataCache = nullptr;
     };
 
     TestGame();
