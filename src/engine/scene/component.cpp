@@ -35,6 +35,11 @@ void Component::expose(std::string name, Handler handler) {
 }
 
 void Component::layOut() {
+    stage().addClassWithoutLayout(typeid(*this));
+    endLayout();
+}
+
+void Component::endLayout() {
     if (std::exchange(mLaysOut, false)) mNode.countLayouts(-1);
 }
 

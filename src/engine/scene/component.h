@@ -54,8 +54,8 @@ public:
     virtual void load(const Fields& /*fields*/) {}
 
     /// Sizes and places nodes. It runs in every frame in which something changed, children first, and again
-    /// for as long as that changes more. A component that has none keeps this one, and an override never
-    /// calls it: the walks of later frames then pass the component by.
+    /// for as long as that changes more. A component without a layout keeps this one: once it has run, the
+    /// walks pass by every component of that class.
     virtual void layOut();
 
     /// Until a walk found that it has no layout of its own.
@@ -89,6 +89,9 @@ protected:
         return true;
     }
     void invalidate() const;
+
+    /// From a layout that has nothing more to do, ever: the walks pass this component by from now on.
+    void endLayout();
 
 private:
     friend class Node;

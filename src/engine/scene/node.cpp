@@ -109,7 +109,10 @@ Vec2 Node::fromWorld(Vec2 point) const {
 
 Component& Node::attach(std::unique_ptr<Component> component) {
     Component& attached = *mComponents.emplace_back(std::move(component));
-    if (attached.laysOut()) countLayouts(1);
+    if (mStage.hasNoLayout(typeid(attached)))
+        attached.mLaysOut = false;
+    else
+        countLayouts(1);
     if (mIsOnStage) attached.create();
     attached.refresh();
     invalidate();
