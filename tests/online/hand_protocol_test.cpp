@@ -108,6 +108,38 @@ TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
     EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
 }
 
+// An acknowledgement of a draw or of a discard counts once for each client, and only for the move in
+// progress: one sent twice, or one of an earlier turn, adds nothing.
+TEST(HandProtocol, EachAcknowledgementCountsOnceAndOnlyForTheMoveInProgress) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    HandProtocol& hand = players.photon(master).hand;
+    const int masterId = players.client(master).masterClientId();
+    ASSERT_EQ(turnOf(players, master), masterId);
+    const int turn = hand.mTurn;
+    const net::RoomPlayer first =
+        *players.client(master).player(players.table((master + 1) % 3).localPlayer().mID);
+    const net::RoomPlayer second =
+        *players.client(master).player(players.table((master + 2) % 3).localPlayer().mID);
+    using Handler = void (HandProtocol::*)(const net::RoomPlayer&, const nlohmann::json&);
+    const std::vector<std::pair<Handler, int HandProtocol::*>> acks{
+        {&HandProtocol::cardAddedAck, &HandProtocol::mCardAddedAck},
+        {&HandProtocol::cardDiscardedAck, &HandProtocol::mCardDiscarded}};
+    for (const auto& [ack, count] : acks) {
+        (hand.*ack)(first, {masterId, turn});
+        (hand.*ack)(first, {masterId, turn});
+        EXPECT_EQ(hand.*count, 1) << "twice from one client";
+        (hand.*ack)(second, {masterId, turn - 1});
+        (hand.*ack)(second, {"1", turn});
+        EXPECT_EQ(hand.*count, 1) << "late, or without a seat";
+        (hand.*ack)(second, {masterId, turn});
+        EXPECT_EQ(hand.*count, 2);
+    }
+    players.run(1);
+    EXPECT_EQ(turnOf(players, master), masterId) << "no move was made, so the turn stays";
+}
+
 // A modified client's calls: those that its player may not make, and those whose arguments are unsound,
 // change nothing at the others' tables.
 TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
