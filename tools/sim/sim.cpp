@@ -149,9 +149,10 @@ public:
           mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
-    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
+    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
+               const WallClock& clock, DataCache& dataCache)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, run, index, connector)),
+          mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
@@ -187,8 +188,20 @@ private:
         return game;
     }
 
-    static TestGame::Options onlineGameOptions(const Options& options, OnlineRun& run, int index,
-                                               net::Connector& connector);
+    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector,
+                                               const WallClock& clock, DataCache& dataCache) {
+        TestGame::Options game;
+        game.wallClock = &clock;
+        game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
+        game.skin = ONLINE_SKIN;
+        game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
+        game.backend = &connector;
+        game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
+        // The run steps the online games' engines itself, and draws only the pictures it saves.
+        game.draws = false;
+        game.dataCache = &dataCache;
+        return game;
+    }
 
     /// The store of a player who has been here before, so that the title goes straight to the menu.
     static std::optional<std::string> returningPlayer() {
@@ -424,6 +437,8 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    /// The run's time as the games' machines keep it: it goes on while a game is in the background.
+    testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;
     double mNow = 0;
     bool mIsOver = false;
@@ -440,20 +455,6 @@ private:
     double mCutRate = 0;
     double mRestartAt = -1;
 };
-
-TestGame::Options Simulation::onlineGameOptions(const Options& options, OnlineRun& run, int index,
-                                                net::Connector& connector) {
-    TestGame::Options game;
-    game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
-    game.skin = ONLINE_SKIN;
-    game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
-    game.backend = &connector;
-    game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
-    // The run steps the online games' engines itself, and draws only the pictures it saves.
-    game.draws = false;
-    game.dataCache = &run.dataCache;
-    return game;
-}
 
 Report Simulation::play() {
     const auto start = std::chrono::steady_clock::now();
@@ -1563,7 +1564,7 @@ Report OnlineRun::play() {
         seat->connector = &mNetwork.connector();
         if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
         net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
-        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links, mWallClock, dataCache);
         Simulation* game = seat->game.get();
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
@@ -1576,6 +1577,7 @@ Report OnlineRun::play() {
     };
     while (!mIsOver) {
         mNow += frame;
+        mWallClock.seconds = mNow;
         mNetwork.advanceTo(mNow);
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));

@@ -41,6 +41,7 @@ TestGame::TestGame(const Options& options)
                             audio,
                             *mRasterizer,
                             store,
+                            options.wallClock != nullptr ? *options.wallClock : clock,
                             mLog,
                             options.assets,
                             Screen::ofSize(options.screen),
@@ -59,6 +60,7 @@ void TestGame::run(float seconds) {
     int frames = std::max(1, static_cast<int>(std::ceil(seconds / FRAME - 1e-3f)));
     while (frames-- > 0) {
         // As the window does: a frame is drawn only when it would show something new.
+        clock.advance(FRAME);
         engine().step(FRAME);
         mLastFrameDrew = mDraws && engine().stage.needsDrawing();
         if (mLastFrameDrew) engine().stage.draw();
