@@ -248,7 +248,8 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         return;
     }
     // The room keeps a player's last reason: "gameover" of an earlier hand says nothing of one that runs.
-    const bool handRuns = table.mGameBegun && !table.mGameFinished;
+    // The hand runs until its results, also for a client whose own player has declared already.
+    const bool handRuns = table.mGameBegun && !table.animated;
     if (has(reason, "gameover") && !handRuns) {
         if (table.mRematchRequested) photon.rematch.startRematchNow();
         return;

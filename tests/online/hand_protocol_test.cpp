@@ -1,4 +1,5 @@
 #include "tests/online/online_players.h"
+#include "tests/support/hands.h"
 
 #include <gtest/gtest.h>
 
@@ -569,6 +570,38 @@ TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) 
     EXPECT_NE(heir, master);
     EXPECT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 60))
         << "the turn of the leaver never ended";
+}
+
+// The same leaver goes during the show, once the others have declared: their own hand is over for them, but
+// not the table's, so his seat is declared for him and the results come.
+TEST(HandProtocol, AnEarlierGameoverLeaverDuringTheShowIsDeclaredForAndTheResultsCome) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t shower = gameOf(players, turnOf(players, 0));
+    const std::size_t other = (shower + 1) % players.size();
+    const std::size_t leaver = (shower + 2) % players.size();
+    players.table(leaver).setLocalReason("gameover");
+    // The player to move holds a show, on every client, and declares it as his ring runs out; the cut card,
+    // a six, has no part in it.
+    const int showerId = players.table(shower).localPlayer().mID;
+    Cards show;
+    for (const Meld& meld : readGroups("2h0 3h0 4h0 / 7c0 8c0 9c0 / jd0 js0 jc0 jh0 / 3s0 4s0 5s0"))
+        show.insert(show.end(), meld.mCards.begin(), meld.mCards.end());
+    for (std::size_t i : all(players)) {
+        players.table(i).playerById(showerId)->mCards = show;
+        players.table(i).mJokerCard = readCard("6d1");
+    }
+    players.table(shower).declarations.declareOnTimeOut();
+    ASSERT_TRUE(players.runUntil([&] { return players.table(other).mShowMode; }, 5));
+    players.table(other).declarations.declareOnTimeOut();
+    players.run(1);
+    const int leaverId = players.table(leaver).localPlayer().mID;
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    for (std::size_t i : {shower, other}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(players.runUntil([&] { return players.table(i).animated; }, 10)) << "no results";
+        EXPECT_TRUE(players.table(i).playerById(leaverId)->mDeclared);
+    }
 }
 
 } // namespace
