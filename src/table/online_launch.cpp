@@ -267,6 +267,9 @@ void OnlineLaunch::startFakeMultiPlayerGame() {
     table.mLaunch.mGameMode = Constants::FAKE_MULTIPLAYER;
     // Nobody else is coming: whoever waits in this room must not wait for this player.
     if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
+    // Nor does the code of a private table lead anywhere now: its window goes with the wait.
+    if (TableHud* hud = table.hud()) hud->closeShareCodeWindow();
+    table.roomDialogs.hideDimmer();
     table.createDeck();
     table.createPlayers();
     table.seats.updateLocalPlayerInfo();
