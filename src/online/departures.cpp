@@ -231,6 +231,10 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
     GameManager& table = photon.table();
+    if (!photon.matchmaking.isWaiting() && !photon.isSeatedHuman(player.actorNumber)) {
+        photon.log().debug("OnPlayerLeftRoom: {}, who was not seated", player.actorNumber);
+        return;
+    }
     --photon.mNumOfActivePlayers;
     const std::string reason = reasonOf(player);
     photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,

@@ -109,6 +109,10 @@ Player* PhotonManager::seat(int playerID) {
     return hasTable() ? mGameComp->playerById(playerID) : nullptr;
 }
 
+bool PhotonManager::isSeatedHuman(int actorNumber) {
+    return hasTable() && actorNumber <= mGameComp->mHighestActor;
+}
+
 bool PhotonManager::inRoom(int actorNumber) const {
     return mClient.player(actorNumber) != nullptr;
 }
@@ -116,6 +120,7 @@ bool PhotonManager::inRoom(int actorNumber) const {
 std::vector<int> PhotonManager::ackingHumans() {
     std::vector<int> humans;
     for (const net::RoomPlayer& player : mClient.playerList()) {
+        if (!isSeatedHuman(player.actorNumber)) continue;
         const Player* place = seat(player.actorNumber);
         if (place != nullptr && !place->mPaused && !place->mDropped) humans.push_back(player.actorNumber);
     }
@@ -200,7 +205,7 @@ void PhotonManager::defineCalls() {
     const auto anyone = [this](std::string name, auto receive) { mReceivers[std::move(name)] = receive; };
 
     master("onPlayersFound",
-           [this](const Sender& sender, const Args&) { matchmaking.onPlayersFound(sender); });
+           [this](const Sender& sender, const Args& args) { matchmaking.onPlayersFound(sender, args); });
     master("setCardIndices",
            [this](const Sender& sender, const Args& args) { hand.setCardIndices(sender, args); });
     master("setFirstTurn",

@@ -195,6 +195,7 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
     }
     table.log().debug("mMaxPlayerID: {}", table.mMaxPlayerID);
     const int highestActor = table.mMaxPlayerID;
+    table.mHighestActor = highestActor;
     const int fillIns = table.mTotalPlayers - static_cast<int>(joined.size());
     for (int j = 0; j < fillIns; ++j) {
         Player computer(true);
