@@ -158,9 +158,10 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
         return;
     }
     // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
-    // the end of its deal: before it, the seats do not yet hold their cards.
+    // the end of its deal: before it, the seats do not yet hold their cards. A move that comes once the
+    // deal has ended, but before those held are applied, waits behind them.
     if (method == "setCardIndices") mHeldCalls.clear();
-    if (mGameComp->mDealing && isMoveOfTheHand(method)) {
+    if ((mGameComp->mDealing || !mHeldCalls.empty()) && isMoveOfTheHand(method)) {
         mHeldCalls.push_back({sender, method, args});
         return;
     }

@@ -1,3 +1,4 @@
+#include "online/wire_args.h"
 #include "tests/online/online_players.h"
 #include "tests/support/hands.h"
 
@@ -190,6 +191,34 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, all(players));
+}
+
+// A client that was still dealing held the moves that came meanwhile: a move that comes in the frame in which
+// its deal ends waits behind them, so the draw is applied before the discard that follows it.
+TEST(HandProtocol, AMoveAfterTheDealWaitsBehindThoseHeldDuringIt) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t mover = gameOf(players, turnOf(players, 0));
+    const std::size_t other = 1 - mover;
+    const int moverId = players.table(mover).localPlayer().mID;
+    GameManager& table = players.table(other);
+    PhotonManager& photon = players.photon(other);
+    const int turn = photon.hand.mTurn;
+    const Card thrown = table.playerById(moverId)->mCards.front();
+    net::RoomPlayer sender = *players.client(other).player(moverId);
+    sender.sentAsMaster = players.client(other).masterClientId() == moverId;
+    nlohmann::json drop = wire::cardNumbers(thrown);
+    drop.insert(drop.begin(), moverId);
+    drop.push_back(turn);
+
+    table.mDealing = true;
+    photon.onRpc(sender, "onNewCardTaken", {moverId, turn});
+    table.mDealing = false;
+    photon.onRpc(sender, "onCardDroppedByOtherPlayer", drop);
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(moverId)->mCards.size(), 13U);
+    ASSERT_FALSE(table.mOpenPile.empty());
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
 }
 
 // The computer seat is played on the master alone, once, and every client sees its moves.
