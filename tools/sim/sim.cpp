@@ -256,6 +256,7 @@ private:
     void openOnlineTable();
     bool typeRoomCode(const std::string& code);
     bool tapOnTitle(std::string_view path);
+    void backToMenu();
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
     bool answerRematch();
@@ -265,7 +266,10 @@ private:
 
     // Faults.
     bool chance(double probability) { return mOptions.faults && uniform(0, 1) < probability; }
-    void fault(const std::string& kind) { ++mReport.faults[kind]; }
+    void fault(const std::string& kind) {
+        ++mReport.faults[kind];
+        mGame.app().engine.log.debug("sim: {:.2f} s: fault {}", mClock, kind);
+    }
     void strayInput(GameManager& table);
     void tapInFlight(GameManager& table);
     void dragInDeal(GameManager& table);
@@ -480,6 +484,7 @@ void Simulation::wait(float seconds) {
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
+    mGame.app().engine.log.debug("sim: {:.2f} s: violation: {}", mClock, what);
     if (mRun != nullptr)
         mReport.messages.push_back(
             fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
@@ -1307,7 +1312,19 @@ bool Simulation::tapOnTitle(std::string_view path) {
         }
         if (tapWhenShown(path)) return true;
     }
+    mGame.app().engine.log.debug("sim: {:.2f} s: {} cannot be tapped", mClock, path);
     return false;
+}
+
+// Back from a window of the title to its menu. The back key first closes whatever is on top, as a question
+// that popped up meanwhile (to rate the game): a player presses it until the menu shows.
+void Simulation::backToMenu() {
+    for (int press = 0; press < 4; ++press) {
+        const Node* menu = mGame.find("IntroScene/playOnline");
+        if (!mGame.app().ui.dialogBox.showingDialog() && menu != nullptr && pointOn(*menu)) return;
+        mGame.pressBack();
+        wait(1);
+    }
 }
 
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
@@ -1335,8 +1352,7 @@ void Simulation::openOnlineTable() {
         for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
         if (!mRun->roomCode) {
             // No table to join: back to the menu.
-            mGame.pressBack();
-            wait(1);
+            backToMenu();
             mIsOpening = false;
             return;
         }
@@ -1344,8 +1360,7 @@ void Simulation::openOnlineTable() {
     }
     if (!isChosen) {
         violation("the title's menu does not open the online table");
-        mGame.pressBack();
-        wait(1);
+        backToMenu();
         mIsOpening = false;
         return;
     }
