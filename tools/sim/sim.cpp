@@ -1,5 +1,6 @@
 #include "tools/sim/sim.h"
 
+#include "engine/toolkit/text_field.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
@@ -1258,18 +1259,28 @@ void Simulation::playOnline() {
 // A first run: the window for a name and a picture, then the guest login, to the main menu.
 void Simulation::signUp() {
     mIsOpening = true;
-    const bool isDone = tapWhenShown("IntroScene/guestNameField");
-    if (isDone) {
-        mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
-        frame();
+    // A login that fails leaves the login screen, whose guest button opens the window again.
+    for (int attempt = 0; attempt < 3 && !mShouldStop; ++attempt) {
+        if (attempt > 0 && !tapOnTitle("IntroScene/guestButton")) break;
+        Node* field = waitFor("IntroScene/guestNameField");
+        const bool isDone = field != nullptr && tapWhenShown("IntroScene/guestNameField");
+        if (isDone && field->get<TextField>() != nullptr && field->get<TextField>()->text().empty()) {
+            mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
+            frame();
+        }
+        if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
+            !tapWhenShown("IntroScene/submitButton")) {
+            violation("the title does not offer the guest login");
+            mShouldStop = true;
+        }
+        for (int n = 0; n < 600 && !mShouldStop; ++n) {
+            const UIState state = mGame.app().game.uiState();
+            if (state == UIState::MainMenuScreen) break;
+            if (state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen()) break;
+            wait(0.1f);
+        }
+        if (mGame.app().game.uiState() == UIState::MainMenuScreen) break;
     }
-    if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
-        !tapWhenShown("IntroScene/submitButton")) {
-        violation("the title does not offer the guest login");
-        mShouldStop = true;
-    }
-    for (int n = 0; n < 600 && mGame.app().game.uiState() != UIState::MainMenuScreen && !mShouldStop; ++n)
-        wait(0.1f);
     if (mGame.app().game.uiState() != UIState::MainMenuScreen) {
         violation("the guest login does not reach the main menu");
         mShouldStop = true;
