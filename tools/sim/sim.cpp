@@ -260,6 +260,7 @@ private:
     void backToMenu();
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
+    void askForRematch();
     bool answerRematch();
     void pauseApp(double seconds);
     void recordHand(const GameManager& table);
@@ -870,6 +871,12 @@ void Simulation::decide() {
         frame();
         return;
     }
+    if (mRun != nullptr && mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered &&
+        !mHand.isSeen && table->mGameFinished && mRun->isRequester(*this)) {
+        // The one who was to ask for the rematch has gone before his question came: the next one asks.
+        askForRematch();
+        return;
+    }
     if (table->mPlayers.empty() || !mHand.isSeen) {
         if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
         if (mClock - mUnseenSince > stuckSeconds()) {
@@ -1238,10 +1245,12 @@ void Simulation::waitFrames(int frames) {
     mClock = mRun->now();
 }
 
+// A game that has neither asked for the rematch nor answered waits for its own move or for the question,
+// which must come: only one that has done its part may wait for the others without end.
 bool Simulation::isInUnlimitedWait() {
     GameManager* table = this->table();
     if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
-    return mHandsAtTable == 0 || mRun->isRematchUnanswered(*this);
+    return mHandsAtTable == 0 || (mHasAnswered && mRun->isRematchUnanswered(*this));
 }
 
 void Simulation::playOnline() {
@@ -1412,14 +1421,16 @@ void Simulation::nextOnlineHand() {
         for (int n = 0; n < 100 && table() != nullptr; ++n) wait(0.1f);
         return;
     }
-    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) {
-        think();
-        mHasAnswered = true;
-        if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
-            !mGame.app().ui.dialogBox.showingDialog())
-            violation("the result table has no rematch button");
-    }
+    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) askForRematch();
     // At a random table the countdown deals the next hand.
+}
+
+void Simulation::askForRematch() {
+    think();
+    mHasAnswered = true;
+    if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
+        !mGame.app().ui.dialogBox.showingDialog())
+        violation("the result table has no rematch button");
 }
 
 // The "Rematch?" question: yes, or now and then no, which leaves the table.
@@ -1454,6 +1465,7 @@ void Simulation::pauseApp(double seconds) {
 void Simulation::leaveTable() {
     GameManager* table = this->table();
     if (table == nullptr) return;
+    mGame.app().engine.log.debug("sim: {:.2f} s: leaves the table", mClock);
     if (Node* button = mGame.find("GameSceneHUD/continueButton"); button != nullptr && pointOn(*button)) {
         tap(*button);
         for (int n = 0; n < 100 && this->table() != nullptr; ++n) wait(0.1f);
