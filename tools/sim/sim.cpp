@@ -1360,23 +1360,29 @@ void Simulation::openOnlineTable() {
     mustLeave = false;
     mHandsInRoom.clear();
     const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    // A question that pops up (to rate the game) may take a tap meant for the menu: the player looks, goes
+    // back to the menu and tries once more.
     bool isChosen = false;
-    if (mOptions.table == TableKind::Random) {
-        isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
-    } else if (mRun->isCreator(*this)) {
-        isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
-                   tapOnTitle(seats);
-    } else {
-        isChosen = tapOnTitle("IntroScene/playWithFriends");
-        // The friend's code comes by word of mouth, once the creator's table shows it.
-        for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
-        if (!mRun->roomCode) {
-            // No table to join: back to the menu.
-            backToMenu();
-            mIsOpening = false;
-            return;
+    for (int attempt = 0; attempt < 2 && !isChosen && table() == nullptr; ++attempt) {
+        if (attempt > 0) backToMenu();
+        if (mOptions.table == TableKind::Random) {
+            isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
+        } else if (mRun->isCreator(*this)) {
+            isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
+                       tapOnTitle(seats);
+        } else {
+            isChosen = tapOnTitle("IntroScene/playWithFriends");
+            // The friend's code comes by word of mouth, once the creator's table shows it.
+            for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n)
+                wait(0.1f);
+            if (!mRun->roomCode) {
+                // No table to join: back to the menu.
+                backToMenu();
+                mIsOpening = false;
+                return;
+            }
+            isChosen = isChosen && typeRoomCode(*mRun->roomCode);
         }
-        isChosen = isChosen && typeRoomCode(*mRun->roomCode);
     }
     if (!isChosen) {
         violation("the title's menu does not open the online table");
