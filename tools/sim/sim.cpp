@@ -1421,7 +1421,9 @@ void Simulation::nextOnlineHand() {
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
-            if (table() != nullptr) violation("the result table has no continue button");
+            // A dialog over the results (the connection was lost) is answered first, and leads on itself.
+            if (table() != nullptr && !mGame.app().ui.dialogBox.showingDialog())
+                violation("the result table has no continue button");
             return;
         }
         for (int n = 0; n < 100 && table() != nullptr; ++n) wait(0.1f);
