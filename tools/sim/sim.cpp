@@ -1421,8 +1421,12 @@ void Simulation::nextOnlineHand() {
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
-            // A dialog over the results (the connection was lost) is answered first, and leads on itself.
-            if (table() != nullptr && !mGame.app().ui.dialogBox.showingDialog())
+            // A dialog over the results (the connection was lost) is answered first, and leads on itself;
+            // the countdown of a table that deals on its own may have dealt the next hand meanwhile.
+            const ResultTable* results =
+                mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
+            if (table() != nullptr && !mGame.app().ui.dialogBox.showingDialog() && results != nullptr &&
+                results->isShowing())
                 violation("the result table has no continue button");
             return;
         }
