@@ -1268,8 +1268,10 @@ void Simulation::playOnline() {
 // A first run: the window for a name and a picture, then the guest login, to the main menu.
 void Simulation::signUp() {
     mIsOpening = true;
-    // A login that fails leaves the login screen, whose guest button opens the window again.
-    for (int attempt = 0; attempt < 3 && !mShouldStop; ++attempt) {
+    // A login that fails leaves the login screen, whose guest button opens the window again. The player
+    // tries again for as long as the stuck check allows: a stalled link fails every login meanwhile.
+    const double since = mClock;
+    for (int attempt = 0; mClock - since < stuckSeconds() && !mShouldStop; ++attempt) {
         if (attempt > 0 && !tapOnTitle("IntroScene/guestButton")) break;
         Node* field = waitFor("IntroScene/guestNameField");
         const bool isDone = field != nullptr && tapWhenShown("IntroScene/guestNameField");
@@ -1282,10 +1284,14 @@ void Simulation::signUp() {
             violation("the title does not offer the guest login");
             mShouldStop = true;
         }
+        // The login screen again, once the splash has come and gone, is a failed login.
+        bool isAway = false;
         for (int n = 0; n < 600 && !mShouldStop; ++n) {
             const UIState state = mGame.app().game.uiState();
             if (state == UIState::MainMenuScreen) break;
-            if (state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen()) break;
+            if (state != UIState::LoginScreen) isAway = true;
+            if (isAway && state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen())
+                break;
             wait(0.1f);
         }
         if (mGame.app().game.uiState() == UIState::MainMenuScreen) break;
