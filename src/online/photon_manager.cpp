@@ -70,6 +70,7 @@ void PhotonManager::InitPhotonChat() {
 
 void PhotonManager::onMasterClientSwitched(const net::RoomPlayer& newMaster) {
     mLog.debug("OnMasterClientSwitched: {}", newMaster.actorNumber);
+    rematch.onMasterChanged(newMaster.isLocal);
     if (!newMaster.isLocal) {
         endMasterSteps();
         return;

@@ -675,6 +675,43 @@ TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
     expectSameTable(players, {master, asker});
 }
 
+// The master goes at the results while a request for the rematch is on its way to him: the request does not
+// go with him. At a table of three the new master asks the third player and the rematch is played; at a
+// table of two the requester, alone and master now himself, hears that nobody is left to play.
+class MasterGoesWithTheRequest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
+    const int humans = GetParam();
+    OnlinePlayers players(static_cast<std::size_t>(humans));
+    seat(players, Constants::PRIVATE_TABLE, humans);
+    const std::size_t master = players.master();
+    const std::size_t asker = (master + 1) % players.size();
+    const int askerId = players.table(asker).localPlayer().mID;
+    for (std::size_t i : all(players)) players.table(i).results.emergencyDeclaration(askerId);
+    players.run(7);
+    players.table(asker).sendRematchRequest();
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    if (humans == 2) {
+        const auto isDeclined = [&] {
+            for (const Label* label : players[asker].engine().stage.root().getAllBelow<Label>())
+                if (label->node().isShown() && label->text() == "All opponents declined for a rematch")
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(players.runUntil(isDeclined, 10));
+        return;
+    }
+    const std::size_t third = (master + 2) % players.size();
+    ASSERT_TRUE(players.runUntil(
+        [&] { return players[third].hasLogged(fmt::format("showRematchRequest: {}", askerId)); }, 10));
+    players.photon(third).sendRematchResponse(true, askerId);
+    EXPECT_TRUE(
+        players.runUntil([&] { return players.photon(asker).hand.mHand == 2; }, Rematch::START_DELAY + 5));
+    for (std::size_t i : {asker, third}) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Humans, MasterGoesWithTheRequest, ::testing::Values(2, 3));
+
 // A player whose last reason, from the results of an earlier hand, is still "gameover" goes in his turn:
 // he leaves like any other, and the turn goes on without him.
 TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) {
