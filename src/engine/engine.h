@@ -23,6 +23,8 @@ struct Platform {
     std::filesystem::path assetFolder;
     Screen screen;
     Random::result_type seed;
+    /// Shared by games that run side by side in one process; null for a game on its own.
+    DataCache* dataCache = nullptr;
 };
 
 /// The engine's parts for one game, and the order in which a frame runs them. Only `App` and the front end

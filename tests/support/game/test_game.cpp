@@ -35,7 +35,7 @@ TestGame::TestGame(const Options& options)
     : mLog([this, keeps = options.keepsLog](Log::Level, std::string_view line) {
           if (keeps) mLines.emplace_back(line);
       }),
-      mRasterizer(sdl::makeRasterizer()) {
+      mRasterizer(sdl::makeRasterizer()), mDraws(options.draws) {
     store.contents = options.stored;
     const Platform platform{device,
                             audio,
@@ -45,7 +45,8 @@ TestGame::TestGame(const Options& options)
                             mLog,
                             options.assets,
                             Screen::ofSize(options.screen),
-                            options.seed};
+                            options.seed,
+                            options.dataCache};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
                                                          .deviceIdentifier = options.deviceIdentifier});
@@ -61,7 +62,7 @@ void TestGame::run(float seconds) {
         // As the window does: a frame is drawn only when it would show something new.
         clock.advance(FRAME);
         engine().step(FRAME);
-        mLastFrameDrew = engine().stage.needsDrawing();
+        mLastFrameDrew = mDraws && engine().stage.needsDrawing();
         if (mLastFrameDrew) engine().stage.draw();
     }
 }

@@ -38,6 +38,11 @@ public:
         std::string deviceIdentifier = std::string(TEST_DEVICE);
         /// The time of day that the game reads. Null: `clock`, which `run` moves on.
         const WallClock* wallClock = nullptr;
+        /// Whether `run` draws the frames that show something new, as the window does. A game whose frames
+        /// its driver steps by the engine alone can leave it off: its start then draws nothing either.
+        bool draws = true;
+        /// Shared by the games of one test or run that read the same assets, which then parse them once.
+        DataCache* dataCache = nullptr;
     };
 
     TestGame();
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<App> mApp;
     std::unique_ptr<sdl::Window> mWindow;
     bool mLastFrameDrew = false;
+    bool mDraws = true;
 };
 
 } // namespace rummy::testing
