@@ -166,6 +166,8 @@ public:
     int mRoundWinner = 0;
     int mRoundWinnings = 0;
     int mMaxPlayerID = 0;
+    /// The highest actor number of the humans seated online; the computer seats' ids are above it.
+    int mHighestActor = 0;
     int mCurrentPlayerTurn = -1;
     int mProfileIndex = 0;
     std::vector<Player> mPlayers; ///< The local player first.

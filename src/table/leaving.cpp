@@ -207,7 +207,9 @@ void Leaving::dropsOut(Player& seat) {
     GameManager& table = mTable;
     const int humans = table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0;
     const int localId = table.localPlayer().mID;
-    if (table.mShowMode) {
+    // A show is under way from its first declaration: the local player's own show before he declares is
+    // known to no other client, where the leaver drops out as at any turn, and so he does here.
+    if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
         if (humans > 1) return;

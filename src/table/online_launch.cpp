@@ -196,6 +196,7 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
     }
     table.log().debug("mMaxPlayerID: {}", table.mMaxPlayerID);
     const int highestActor = table.mMaxPlayerID;
+    table.mHighestActor = highestActor;
     const int fillIns = table.mTotalPlayers - static_cast<int>(joined.size());
     for (int j = 0; j < fillIns; ++j) {
         Player computer(true);
@@ -268,6 +269,9 @@ void OnlineLaunch::startFakeMultiPlayerGame() {
     table.mLaunch.mGameMode = Constants::FAKE_MULTIPLAYER;
     // Nobody else is coming: whoever waits in this room must not wait for this player.
     if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
+    // Nor does the code of a private table lead anywhere now: its window goes with the wait.
+    if (TableHud* hud = table.hud()) hud->closeShareCodeWindow();
+    table.roomDialogs.hideDimmer();
     table.createDeck();
     table.createPlayers();
     table.seats.updateLocalPlayerInfo();

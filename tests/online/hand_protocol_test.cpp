@@ -1,4 +1,6 @@
+#include "online/wire_args.h"
 #include "tests/online/online_players.h"
+#include "tests/support/hands.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,34 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, all(players));
+}
+
+// A client that was still dealing held the moves that came meanwhile: a move that comes in the frame in which
+// its deal ends waits behind them, so the draw is applied before the discard that follows it.
+TEST(HandProtocol, AMoveAfterTheDealWaitsBehindThoseHeldDuringIt) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t mover = gameOf(players, turnOf(players, 0));
+    const std::size_t other = 1 - mover;
+    const int moverId = players.table(mover).localPlayer().mID;
+    GameManager& table = players.table(other);
+    PhotonManager& photon = players.photon(other);
+    const int turn = photon.hand.mTurn;
+    const Card thrown = table.playerById(moverId)->mCards.front();
+    net::RoomPlayer sender = *players.client(other).player(moverId);
+    sender.sentAsMaster = players.client(other).masterClientId() == moverId;
+    nlohmann::json drop = wire::cardNumbers(thrown);
+    drop.insert(drop.begin(), moverId);
+    drop.push_back(turn);
+
+    table.mDealing = true;
+    photon.onRpc(sender, "onNewCardTaken", {moverId, turn});
+    table.mDealing = false;
+    photon.onRpc(sender, "onCardDroppedByOtherPlayer", drop);
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(moverId)->mCards.size(), 13U);
+    ASSERT_FALSE(table.mOpenPile.empty());
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
 }
 
 // The computer seat is played on the master alone, once, and every client sees its moves.
@@ -645,6 +675,43 @@ TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
     expectSameTable(players, {master, asker});
 }
 
+// The master goes at the results while a request for the rematch is on its way to him: the request does not
+// go with him. At a table of three the new master asks the third player and the rematch is played; at a
+// table of two the requester, alone and master now himself, hears that nobody is left to play.
+class MasterGoesWithTheRequest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
+    const int humans = GetParam();
+    OnlinePlayers players(static_cast<std::size_t>(humans));
+    seat(players, Constants::PRIVATE_TABLE, humans);
+    const std::size_t master = players.master();
+    const std::size_t asker = (master + 1) % players.size();
+    const int askerId = players.table(asker).localPlayer().mID;
+    for (std::size_t i : all(players)) players.table(i).results.emergencyDeclaration(askerId);
+    players.run(7);
+    players.table(asker).sendRematchRequest();
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    if (humans == 2) {
+        const auto isDeclined = [&] {
+            for (const Label* label : players[asker].engine().stage.root().getAllBelow<Label>())
+                if (label->node().isShown() && label->text() == "All opponents declined for a rematch")
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(players.runUntil(isDeclined, 10));
+        return;
+    }
+    const std::size_t third = (master + 2) % players.size();
+    ASSERT_TRUE(players.runUntil(
+        [&] { return players[third].hasLogged(fmt::format("showRematchRequest: {}", askerId)); }, 10));
+    players.photon(third).sendRematchResponse(true, askerId);
+    EXPECT_TRUE(
+        players.runUntil([&] { return players.photon(asker).hand.mHand == 2; }, Rematch::START_DELAY + 5));
+    for (std::size_t i : {asker, third}) EXPECT_EQ(players.table(i).mPlayers.size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Humans, MasterGoesWithTheRequest, ::testing::Values(2, 3));
+
 // A player whose last reason, from the results of an earlier hand, is still "gameover" goes in his turn:
 // he leaves like any other, and the turn goes on without him.
 TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) {
@@ -660,6 +727,38 @@ TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) 
     EXPECT_NE(heir, master);
     EXPECT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 60))
         << "the turn of the leaver never ended";
+}
+
+// The same leaver goes during the show, once the others have declared: their own hand is over for them, but
+// not the table's, so his seat is declared for him and the results come.
+TEST(HandProtocol, AnEarlierGameoverLeaverDuringTheShowIsDeclaredForAndTheResultsCome) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t shower = gameOf(players, turnOf(players, 0));
+    const std::size_t other = (shower + 1) % players.size();
+    const std::size_t leaver = (shower + 2) % players.size();
+    players.table(leaver).setLocalReason("gameover");
+    // The player to move holds a show, on every client, and declares it as his ring runs out; the cut card,
+    // a six, has no part in it.
+    const int showerId = players.table(shower).localPlayer().mID;
+    Cards show;
+    for (const Meld& meld : readGroups("2h0 3h0 4h0 / 7c0 8c0 9c0 / jd0 js0 jc0 jh0 / 3s0 4s0 5s0"))
+        show.insert(show.end(), meld.mCards.begin(), meld.mCards.end());
+    for (std::size_t i : all(players)) {
+        players.table(i).playerById(showerId)->mCards = show;
+        players.table(i).mJokerCard = readCard("6d1");
+    }
+    players.table(shower).declarations.declareOnTimeOut();
+    ASSERT_TRUE(players.runUntil([&] { return players.table(other).mShowMode; }, 5));
+    players.table(other).declarations.declareOnTimeOut();
+    players.run(1);
+    const int leaverId = players.table(leaver).localPlayer().mID;
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    for (std::size_t i : {shower, other}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(players.runUntil([&] { return players.table(i).animated; }, 10)) << "no results";
+        EXPECT_TRUE(players.table(i).playerById(leaverId)->mDeclared);
+    }
 }
 
 } // namespace

@@ -233,5 +233,22 @@ TEST(OnlineLaunch, TheFallBackToComputerPlayersLeavesTheRoom) {
     EXPECT_EQ(table.localPlayer().mCards.size() >= 13, true);
 }
 
+// Nobody stays to join a private table: its code goes with the wait, so that nothing covers the hand that
+// the computer players deal, not even the back key's wait for friends.
+TEST(OnlineLaunch, APrivateTableThatFallsBackToComputerPlayersPutsItsCodeAway) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    table.onlineLaunch.showPrivateRoomCode("4321");
+    game.run(1);
+    ASSERT_TRUE(game.node("GameSceneHUD/shareCodeWindow").isShown());
+    table.onlineLaunch.startFakeMultiPlayerGame();
+    game.run(5);
+    EXPECT_FALSE(game.node("GameSceneHUD/shareCodeWindow").isShown());
+    game.pressBack();
+    game.run(1);
+    EXPECT_FALSE(table.mProgressDlg->isActive());
+}
+
 } // namespace
 } // namespace rummy::testing

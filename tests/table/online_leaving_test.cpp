@@ -80,14 +80,15 @@ TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateO
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
-// While the local show is under way the leaver's cards are declared as they lie: they pay what they cost,
-// and the one left wins.
+// While the show is under way the leaver's cards are declared as they lie: they pay what they cost, and the
+// one left wins.
 TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
     seatAndDeal(game, table, {1, 2}, 1);
     table.mShowMode = true;
+    table.localPlayer().mDeclared = true;
     network->mNumOfActivePlayers = 1;
     Player& leaver = *table.playerById(2);
     leaver.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
@@ -98,6 +99,26 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     EXPECT_TRUE(table.animated);
     EXPECT_EQ(table.mRoundWinner, 1);
     EXPECT_EQ(leaver.mRoundPoints, 80);
+}
+
+// The local player has shown but not yet declared when a player leaves: nobody has declared, so the leaver
+// drops out as at any turn, on this client as on the others, and the local declaration is the first.
+TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    table.mShowMode = true;
+    network->mNumOfActivePlayers = 2;
+    Player& leaver = *table.playerById(2);
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    EXPECT_TRUE(leaver.mDropped);
+    EXPECT_FALSE(leaver.mDeclared);
+    EXPECT_EQ(leaver.mRoundPoints, 80);
+    EXPECT_FALSE(network->hasSent("declareShow 2 13"));
+    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), true);
+    EXPECT_EQ(table.mRoundWinner, 1);
+    EXPECT_EQ(table.localPlayer().mRoundPoints, 0);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.

@@ -1,5 +1,6 @@
 #include "tools/sim/sim.h"
 
+#include "engine/toolkit/text_field.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
@@ -262,8 +263,10 @@ private:
     void openOnlineTable();
     bool typeRoomCode(const std::string& code);
     bool tapOnTitle(std::string_view path);
+    void backToMenu();
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
+    void askForRematch();
     bool answerRematch();
     void pauseApp(double seconds);
     void recordHand(const GameManager& table);
@@ -271,7 +274,10 @@ private:
 
     // Faults.
     bool chance(double probability) { return mOptions.faults && uniform(0, 1) < probability; }
-    void fault(const std::string& kind) { ++mReport.faults[kind]; }
+    void fault(const std::string& kind) {
+        ++mReport.faults[kind];
+        mGame.app().engine.log.debug("sim: {:.2f} s: fault {}", mClock, kind);
+    }
     void strayInput(GameManager& table);
     void tapInFlight(GameManager& table);
     void dragInDeal(GameManager& table);
@@ -489,6 +495,7 @@ void Simulation::wait(float seconds) {
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
+    mGame.app().engine.log.debug("sim: {:.2f} s: violation: {}", mClock, what);
     if (mRun != nullptr)
         mReport.messages.push_back(
             fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
@@ -873,6 +880,12 @@ void Simulation::decide() {
         frame();
         return;
     }
+    if (mRun != nullptr && mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered &&
+        !mHand.isSeen && table->mGameFinished && mRun->isRequester(*this)) {
+        // The one who was to ask for the rematch has gone before his question came: the next one asks.
+        askForRematch();
+        return;
+    }
     if (table->mPlayers.empty() || !mHand.isSeen) {
         if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
         if (mClock - mUnseenSince > stuckSeconds()) {
@@ -1241,10 +1254,12 @@ void Simulation::waitFrames(int frames) {
     mClock = mRun->now();
 }
 
+// A game that has neither asked for the rematch nor answered waits for its own move or for the question,
+// which must come: only one that has done its part may wait for the others without end.
 bool Simulation::isInUnlimitedWait() {
     GameManager* table = this->table();
     if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
-    return mHandsAtTable == 0 || mRun->isRematchUnanswered(*this);
+    return mHandsAtTable == 0 || (mHasAnswered && mRun->isRematchUnanswered(*this));
 }
 
 void Simulation::playOnline() {
@@ -1262,18 +1277,34 @@ void Simulation::playOnline() {
 // A first run: the window for a name and a picture, then the guest login, to the main menu.
 void Simulation::signUp() {
     mIsOpening = true;
-    const bool isDone = tapWhenShown("IntroScene/guestNameField");
-    if (isDone) {
-        mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
-        frame();
+    // A login that fails leaves the login screen, whose guest button opens the window again. The player
+    // tries again for as long as the stuck check allows: a stalled link fails every login meanwhile.
+    const double since = mClock;
+    for (int attempt = 0; mClock - since < stuckSeconds() && !mShouldStop; ++attempt) {
+        if (attempt > 0 && !tapOnTitle("IntroScene/guestButton")) break;
+        Node* field = waitFor("IntroScene/guestNameField");
+        const bool isDone = field != nullptr && tapWhenShown("IntroScene/guestNameField");
+        if (isDone && field->get<TextField>() != nullptr && field->get<TextField>()->text().empty()) {
+            mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
+            frame();
+        }
+        if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
+            !tapWhenShown("IntroScene/submitButton")) {
+            violation("the title does not offer the guest login");
+            mShouldStop = true;
+        }
+        // The login screen again, once the splash has come and gone, is a failed login.
+        bool isAway = false;
+        for (int n = 0; n < 600 && !mShouldStop; ++n) {
+            const UIState state = mGame.app().game.uiState();
+            if (state == UIState::MainMenuScreen) break;
+            if (state != UIState::LoginScreen) isAway = true;
+            if (isAway && state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen())
+                break;
+            wait(0.1f);
+        }
+        if (mGame.app().game.uiState() == UIState::MainMenuScreen) break;
     }
-    if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
-        !tapWhenShown("IntroScene/submitButton")) {
-        violation("the title does not offer the guest login");
-        mShouldStop = true;
-    }
-    for (int n = 0; n < 600 && mGame.app().game.uiState() != UIState::MainMenuScreen && !mShouldStop; ++n)
-        wait(0.1f);
     if (mGame.app().game.uiState() != UIState::MainMenuScreen) {
         violation("the guest login does not reach the main menu");
         mShouldStop = true;
@@ -1316,7 +1347,19 @@ bool Simulation::tapOnTitle(std::string_view path) {
         }
         if (tapWhenShown(path)) return true;
     }
+    mGame.app().engine.log.debug("sim: {:.2f} s: {} cannot be tapped", mClock, path);
     return false;
+}
+
+// Back from a window of the title to its menu. The back key first closes whatever is on top, as a question
+// that popped up meanwhile (to rate the game): a player presses it until the menu shows.
+void Simulation::backToMenu() {
+    for (int press = 0; press < 4; ++press) {
+        const Node* menu = mGame.find("IntroScene/playOnline");
+        if (!mGame.app().ui.dialogBox.showingDialog() && menu != nullptr && pointOn(*menu)) return;
+        mGame.pressBack();
+        wait(1);
+    }
 }
 
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
@@ -1332,29 +1375,33 @@ void Simulation::openOnlineTable() {
     mustLeave = false;
     mHandsInRoom.clear();
     const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    // A question that pops up (to rate the game) may take a tap meant for the menu: the player looks, goes
+    // back to the menu and tries once more.
     bool isChosen = false;
-    if (mOptions.table == TableKind::Random) {
-        isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
-    } else if (mRun->isCreator(*this)) {
-        isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
-                   tapOnTitle(seats);
-    } else {
-        isChosen = tapOnTitle("IntroScene/playWithFriends");
-        // The friend's code comes by word of mouth, once the creator's table shows it.
-        for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
-        if (!mRun->roomCode) {
-            // No table to join: back to the menu.
-            mGame.pressBack();
-            wait(1);
-            mIsOpening = false;
-            return;
+    for (int attempt = 0; attempt < 2 && !isChosen && table() == nullptr; ++attempt) {
+        if (attempt > 0) backToMenu();
+        if (mOptions.table == TableKind::Random) {
+            isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
+        } else if (mRun->isCreator(*this)) {
+            isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
+                       tapOnTitle(seats);
+        } else {
+            isChosen = tapOnTitle("IntroScene/playWithFriends");
+            // The friend's code comes by word of mouth, once the creator's table shows it.
+            for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n)
+                wait(0.1f);
+            if (!mRun->roomCode) {
+                // No table to join: back to the menu.
+                backToMenu();
+                mIsOpening = false;
+                return;
+            }
+            isChosen = isChosen && typeRoomCode(*mRun->roomCode);
         }
-        isChosen = isChosen && typeRoomCode(*mRun->roomCode);
     }
     if (!isChosen) {
         violation("the title's menu does not open the online table");
-        mGame.pressBack();
-        wait(1);
+        backToMenu();
         mIsOpening = false;
         return;
     }
@@ -1389,20 +1436,28 @@ void Simulation::nextOnlineHand() {
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
-            if (table() != nullptr) violation("the result table has no continue button");
+            // A dialog over the results (the connection was lost) is answered first, and leads on itself;
+            // the countdown of a table that deals on its own may have dealt the next hand meanwhile.
+            const ResultTable* results =
+                mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
+            if (table() != nullptr && !mGame.app().ui.dialogBox.showingDialog() && results != nullptr &&
+                results->isShowing())
+                violation("the result table has no continue button");
             return;
         }
         for (int n = 0; n < 100 && table() != nullptr; ++n) wait(0.1f);
         return;
     }
-    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) {
-        think();
-        mHasAnswered = true;
-        if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
-            !mGame.app().ui.dialogBox.showingDialog())
-            violation("the result table has no rematch button");
-    }
+    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) askForRematch();
     // At a random table the countdown deals the next hand.
+}
+
+void Simulation::askForRematch() {
+    think();
+    mHasAnswered = true;
+    if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
+        !mGame.app().ui.dialogBox.showingDialog())
+        violation("the result table has no rematch button");
 }
 
 // The "Rematch?" question: yes, or now and then no, which leaves the table.
@@ -1437,6 +1492,7 @@ void Simulation::pauseApp(double seconds) {
 void Simulation::leaveTable() {
     GameManager* table = this->table();
     if (table == nullptr) return;
+    mGame.app().engine.log.debug("sim: {:.2f} s: leaves the table", mClock);
     if (Node* button = mGame.find("GameSceneHUD/continueButton"); button != nullptr && pointOn(*button)) {
         tap(*button);
         for (int n = 0; n < 100 && this->table() != nullptr; ++n) wait(0.1f);
