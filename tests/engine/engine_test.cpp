@@ -212,5 +212,26 @@ TEST(DataCache, EachGameGetsACopyAsFreshAsAParseAndChangedBytesAreParsedAgain) {
     EXPECT_THROW((void)cache.parse("a: [", "c.yaml"), AssetError);
 }
 
+TEST(DataCache, GamesShareAPicturesBytesAndItsCheckWhileTheFileStaysTheSame) {
+    // A PNG file of three by two pixels, whose chunks hold no pixels.
+    const std::string whole(
+        "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00\x00"
+        "\x00\x9d\x74\x66\x1a\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+        45);
+    DataCache cache;
+    const CheckedPng first = cache.png(whole, "art/a.png");
+    ASSERT_TRUE(first.pixels.has_value());
+    EXPECT_EQ(*first.pixels, Vec2(3, 2));
+    EXPECT_EQ(*first.bytes, whole);
+    const CheckedPng again = cache.png(std::string(whole), "art/a.png");
+    EXPECT_EQ(again.bytes, first.bytes) << "one copy for every game";
+
+    const std::string cut = whole.substr(0, 40);
+    EXPECT_EQ(cache.png(cut, "art/a.png").pixels, std::nullopt) << "a file that changed is checked again";
+    EXPECT_EQ(cache.png(whole, "art/a.png").pixels, Vec2(3, 2));
+    EXPECT_EQ(checkPng(cut).pixels, std::nullopt);
+    EXPECT_EQ(checkPng(whole).pixels, Vec2(3, 2));
+}
+
 } // namespace
 } // namespace rummy

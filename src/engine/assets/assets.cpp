@@ -137,8 +137,11 @@ std::shared_ptr<Typeface> Assets::typeface(const Data& name) {
 
 PictureRef Assets::loadPicture(std::string_view name) const {
     const std::string file = fmt::format("art/{}.png", name);
-    std::string bytes = read(file);
-    const std::optional<Vec2> pixels = soundPngSize(bytes);
+    std::error_code error;
+    const std::size_t size = readFileInto(path(file), mReadRoom, error);
+    if (error) throw AssetError(file, error.message());
+    const std::string_view read(mReadRoom.data(), size);
+    auto [bytes, pixels] = mDataCache != nullptr ? mDataCache->png(read, file) : checkPng(read);
     if (!pixels) throw AssetError(file, "not a whole PNG picture");
 
     // The skins' pictures of one name share their shape, so the folder can be left open with "*".
@@ -148,7 +151,7 @@ PictureRef Assets::loadPicture(std::string_view name) const {
     shape.size = *pixels / ART_PIXELS_PER_UNIT;
 
     auto decode = [&rasterizer = mRasterizer, file, png = std::move(bytes)] {
-        std::optional<Bitmap> bitmap = rasterizer.decodePicture(png);
+        std::optional<Bitmap> bitmap = rasterizer.decodePicture(*png);
         if (!bitmap) throw AssetError(file, "cannot be decoded");
         return std::move(*bitmap);
     };

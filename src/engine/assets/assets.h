@@ -57,6 +57,7 @@ private:
     std::filesystem::path mRoot;
     Rasterizer& mRasterizer;
     DataCache* mDataCache;
+    mutable std::string mReadRoom; ///< Pictures are read into it, to be checked before they are kept.
     ByName<PictureShape> mShapes;
     ByName<PictureRef> mPictures;
     ByName<std::shared_ptr<Typeface>> mTypefaces;

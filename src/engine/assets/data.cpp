@@ -1,5 +1,7 @@
 #include "engine/assets/data.h"
 
+#include "engine/assets/png.h"
+
 #include <fmt/core.h>
 #include <yaml-cpp/yaml.h>
 
@@ -58,6 +60,22 @@ Data DataCache::parse(const std::string& yaml, std::string_view file) {
     else
         found->second = Parsed{yaml, data};
     return data;
+}
+
+CheckedPng DataCache::png(std::string_view bytes, std::string_view file) {
+    const std::lock_guard lock(mMutex);
+    auto found = mPngs.find(file);
+    if (found != mPngs.end() && *found->second.bytes == bytes) return found->second;
+    CheckedPng checked = checkPng(bytes);
+    if (found == mPngs.end())
+        mPngs.emplace(std::string(file), checked);
+    else
+        found->second = checked;
+    return checked;
+}
+
+CheckedPng checkPng(std::string_view bytes) {
+    return {std::make_shared<const std::string>(bytes), soundPngSize(bytes)};
 }
 
 const std::string& Data::text() const {

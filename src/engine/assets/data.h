@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/assets/asset_error.h"
+#include "engine/core/geometry.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +65,19 @@ private:
     mutable bool mIsRead = false;
 };
 
-/// Files parsed once for several games that run side by side in one process and read the same assets. Each
-/// game asks with the bytes that it read and gets a copy of its own, the same as a parse of those bytes.
+/// A picture's file as read, and its size in pixels when it is a whole PNG file.
+struct CheckedPng {
+    std::shared_ptr<const std::string> bytes;
+    std::optional<Vec2> pixels;
+};
+
+/// Files parsed or checked once for several games that run side by side in one process and read the same
+/// assets. Each game asks with the bytes that it read. A data file's parse is a copy of the game's own, the
+/// same as a parse of those bytes; a picture's bytes, which nobody changes, are shared.
 class DataCache {
 public:
     Data parse(const std::string& yaml, std::string_view file);
+    CheckedPng png(std::string_view bytes, std::string_view file);
 
 private:
     struct Parsed {
@@ -77,6 +87,10 @@ private:
 
     std::mutex mMutex;
     std::map<std::string, Parsed, std::less<>> mFiles;
+    std::map<std::string, CheckedPng, std::less<>> mPngs;
 };
+
+/// What `DataCache::png` finds, for a game on its own.
+CheckedPng checkPng(std::string_view bytes);
 
 } // namespace rummy

@@ -46,27 +46,30 @@ std::error_code writeDurably(const std::filesystem::path& path, std::string_view
 
 } // namespace
 
-std::string readFile(const std::filesystem::path& path, std::error_code& error) {
+std::size_t readFileInto(const std::filesystem::path& path, std::string& room, std::error_code& error) {
     const Descriptor file(path, O_RDONLY);
     error = file.isOpen() ? std::error_code() : lastError();
-    // Read straight into the string, made as large as the file says it is, and a little larger, so that
-    // the read that finds the end needs no more room.
+    // Read straight into the room, made as large as the file says it is, and a little larger, so that the
+    // read that finds the end needs no more.
     struct stat status {};
     const std::size_t expected =
         !error && ::fstat(file.number(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
-    std::string contents(expected + 1, '\0');
+    if (room.size() <= expected) room.resize(expected + 1);
     std::size_t size = 0;
     while (!error) {
-        if (size == contents.size()) contents.resize(2 * size);
-        const ssize_t count = ::read(file.number(), contents.data() + size, contents.size() - size);
-        if (count == 0) {
-            contents.resize(size);
-            return contents;
-        }
+        if (size == room.size()) room.resize(2 * size);
+        const ssize_t count = ::read(file.number(), room.data() + size, room.size() - size);
+        if (count == 0) return size;
         if (count > 0) size += static_cast<std::size_t>(count);
         if (count < 0 && errno != EINTR) error = lastError();
     }
-    return {};
+    return 0;
+}
+
+std::string readFile(const std::filesystem::path& path, std::error_code& error) {
+    std::string contents;
+    contents.resize(readFileInto(path, contents, error));
+    return contents;
 }
 
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view contents) {
