@@ -62,6 +62,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
         return;
     }
     const std::optional<int> handNumber = wire::intAt(args, 1);
+    photon.dropHeldCalls();
     reset();
     photon.endMasterSteps();
     mHand = handNumber.value_or(mHand + 1);
@@ -320,6 +321,11 @@ void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) 
         return;
     }
     if (!isInTurn(*playerID, args, 1)) return;
+    // A turn ends with its discard.
+    if (!sender.isLocal && mDiscardedTurn != mTurn) {
+        photon.log().debug("setNextTurn for {} before his discard, ignored", *playerID);
+        return;
+    }
     processTurn(*playerID);
 }
 

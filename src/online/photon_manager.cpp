@@ -154,7 +154,6 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
     }
     // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
     // the end of its deal: before it, the seats do not yet hold their cards.
-    if (method == "setCardIndices") mHeldCalls.clear();
     if (mGameComp->mDealing && isMoveOfTheHand(method)) {
         mHeldCalls.push_back({sender, method, args});
         return;
@@ -175,6 +174,10 @@ bool PhotonManager::isMoveOfTheHand(std::string_view method) {
                                                             "setPlayerMelds",
                                                             "announceResults"};
     return std::ranges::find(MOVES, method) != MOVES.end();
+}
+
+void PhotonManager::dropHeldCalls() {
+    mHeldCalls.clear();
 }
 
 void PhotonManager::replayHeldCalls() {

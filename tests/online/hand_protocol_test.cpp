@@ -1,5 +1,7 @@
+#include "online/wire_args.h"
 #include "tests/online/online_players.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace rummy::testing {
@@ -7,6 +9,12 @@ namespace {
 
 /// Long enough for a computer seat's move, and for every client to have seen it.
 constexpr float MOVE = 15;
+
+/// The hand ends on every client, as when the stock runs out, so that a rematch may be asked for.
+void endHand(OnlinePlayers& players) {
+    for (std::size_t i = 0; i < players.size(); ++i) players.table(i).results.onStockExhausted();
+    players.run(1);
+}
 
 /// The local player of that game draws the stock's top card and, a second later, throws it.
 void drawAndThrow(OnlinePlayers& players, std::size_t i) {
@@ -134,6 +142,17 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     };
     nlohmann::json declaration = withMelds(masterId);
     declaration.push_back(1);
+    // His whole hand, as he would declare it.
+    const auto handOf = [&players, other](int id, std::size_t cards) {
+        const Cards& held = players.table(other).localPlayer().mCards;
+        nlohmann::json args = nlohmann::json::array({id});
+        wire::MeldPayload::of({Meld(Cards(held.begin(), held.begin() + static_cast<long>(cards)))})
+            .appendTo(args);
+        return args;
+    };
+    nlohmann::json outOfTurn = handOf(otherId, 13);
+    outOfTurn.push_back(1);
+    const int hand = players.photon(master).hand.mHand;
 
     struct Forged {
         std::string why, method;
@@ -150,6 +169,10 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         {"not his own", "changePlayerStatus", {masterId, true}},
         {"not his seat", "sendPlayerInfo", {masterId, 3, "Mallory", ""}},
         {"wrong types", "setNextTurn", {"2", turn}},
+        {"out of turn", "declarePlayer", outOfTurn},
+        {"nobody has declared", "announceResults", {hand}},
+        {"no hand has ended", "rematchRequest", {otherId}},
+        {"no request pending", "rematchResponse", {otherId, true}},
     };
     const auto hands = handsOf(table);
     const auto pile = pileOf(table);
@@ -170,6 +193,9 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         EXPECT_FALSE(table.playerById(masterId)->mPaused);
         EXPECT_EQ(table.playerById(masterId)->mName, name);
         EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+        EXPECT_FALSE(table.animated) << "no results";
+        EXPECT_FALSE(table.mRematchRequested);
+        EXPECT_EQ(players.photon(master).rematch.mNoOfResponsesReceived, 0);
     }
 
     // In his own turn, after his draw, he throws a card that he does not hold: nothing is thrown.
@@ -178,6 +204,16 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     const Card drawn = *players.table(other).mTopCard;
     players.table(other).draws.addToPlayerCard(drawn);
     players.run(0.5f);
+    // He passes the turn on before his discard, and declares three of his fourteen cards: neither counts.
+    const int his = players.photon(other).hand.mTurn;
+    nlohmann::json part = handOf(otherId, 3);
+    part.push_back(1);
+    players.client(other).call("setNextTurn", net::RpcTarget::MasterClient, {otherId, his});
+    players.client(other).call("declarePlayer", net::RpcTarget::Others, part);
+    players.run(0.5f);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+    EXPECT_FALSE(table.playerById(otherId)->mDeclared);
     const Card notHis = table.localPlayer().mCards.front();
     players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
                                {otherId, notHis.mFaceValue, static_cast<int>(notHis.mSymbol), notHis.mDeck,
@@ -189,6 +225,43 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, all(players));
+
+    // The melds of a player put out come once: a second copy would count his cards against him twice.
+    for (int copy = 0; copy < 2; ++copy)
+        players.client(other).call("setPlayerMelds", net::RpcTarget::Others, handOf(otherId, 13));
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(otherId)->mPlayerMelds.size(), 1U);
+    EXPECT_TRUE(players[master].hasLogged(
+        fmt::format("setPlayerMelds: {} has sent his melds already, ignored", otherId)));
+}
+
+// A deck order from a player who is not the master changes nothing, not even the moves that a client still
+// dealing holds back for the end of its deal.
+TEST(HandProtocol, AForgedDeckOrderLosesNoHeldMove) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t late = (master + 1) % 3;
+    const std::size_t forger = (master + 2) % 3;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    std::vector<int> reversed;
+    for (int i = static_cast<int>(players.table(late).mCardsDeck.cardTexts().size()) - 1; i >= 0; --i)
+        reversed.push_back(i);
+    players.photon(late).setPlayerAsAi(lateId, true);
+    players.run(0.5f);
+    players.table(late).mDealing = true;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, forger) != masterId; }, 1));
+    players.client(forger).call("setCardIndices", net::RpcTarget::Others,
+                                {reversed, players.photon(forger).hand.mHand + 1});
+    players.run(0.5f);
+    EXPECT_TRUE(players[late].hasLogged(fmt::format("setCardIndices from {}, who is not the master: ignored",
+                                                    players.table(forger).localPlayer().mID)));
+    players.table(late).mDealing = false;
+    players.run(0.5f);
+    expectSameTable(players, all(players));
+    EXPECT_EQ(players.photon(late).hand.mTurn, players.photon(master).hand.mTurn);
 }
 
 // The computer seat is played on the master alone, once, and every client sees its moves.
@@ -484,6 +557,7 @@ TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
     const std::size_t master = players.master();
     const std::size_t other = 1 - master;
     const int otherId = players.table(other).localPlayer().mID;
+    endHand(players);
     players.photon(other).sendRematchRequest(otherId);
     players.run(0.5f);
     EXPECT_TRUE(players.table(master).mRematchRequested);
@@ -532,6 +606,7 @@ TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
     const std::size_t asker = (master + 1) % 3;
     const std::size_t decliner = (master + 2) % 3;
     const int askerId = players.table(asker).localPlayer().mID;
+    endHand(players);
     players.photon(asker).sendRematchRequest(askerId);
     players.run(0.5f);
     players.photon(master).sendRematchResponse(true, askerId);
