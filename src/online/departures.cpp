@@ -126,7 +126,8 @@ void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) 
     // A computer seat, or one whose player has gone, is declared by the master; every other seat by its own
     // player. A seat that every client declared for itself is counted once.
     const bool fromMaster = sender.sentAsMaster;
-    const bool byMaster = place->mIsAI || place->mDropped;
+    const bool hasGone = place->mDropped || !photon.inRoom(*playerID);
+    const bool byMaster = place->mIsAI || hasGone;
     if (byMaster ? !fromMaster : sender.actorNumber != *playerID) {
         photon.log().debug("declarePlayer for {} from {}: not the sender's seat, ignored", *playerID,
                            sender.actorNumber);
@@ -136,9 +137,9 @@ void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) 
         photon.log().debug("declarePlayer: {} has declared already", *playerID);
         return;
     }
-    // The hand's first declaration is a show, made by the seat to move; only a seat that has dropped out
+    // The hand's first declaration is a show, made by the seat to move; only a seat whose player has gone
     // may be declared first, by the master, while the player to move is showing.
-    if (mDeclaredSeats.empty() && *playerID != photon.table().mCurrentPlayerTurn && !place->mDropped) {
+    if (mDeclaredSeats.empty() && *playerID != photon.table().mCurrentPlayerTurn && !hasGone) {
         photon.log().debug("declarePlayer for {} from {}: the first declaration out of turn, ignored",
                            *playerID, sender.actorNumber);
         return;

@@ -1,5 +1,6 @@
 #include "online/wire_args.h"
 #include "tests/online/online_players.h"
+#include "tests/support/hands.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -467,6 +468,40 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
         EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 2);
         EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
     }
+}
+
+// A player leaves while the first declaration's show is under way: his seat is declared by the master, whom
+// every client takes it from, and the results come everywhere.
+TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t shower = (master + 1) % 3;
+    const std::size_t leaver = (master + 2) % 3;
+    drawAndThrow(players, master);
+    const int showerId = players.table(shower).localPlayer().mID;
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
+    // The shower holds a show and the card he draws, on every client.
+    const Cards show = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 9c0 js0 qs0 ks0");
+    for (std::size_t i : all(players)) players.table(i).playerById(showerId)->mCards = show;
+    GameManager& his = players.table(shower);
+    const Card drawn = *his.mTopCard;
+    his.draws.addToPlayerCard(drawn);
+    players.run(1);
+    his.mSelectedCards = {drawn};
+    his.declarations.onShow();
+    players.run(1);
+    Player& local = his.localPlayer();
+    local.mPlayerMelds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    his.declarations.handleCurrentPlayerDeclaration(local, true);
+    players.run(1);
+    ASSERT_TRUE(players.table(master).mShowMode);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(2);
+    players.table(master).declarations.onDeclare();
+    ASSERT_TRUE(players.runUntil([&] { return players.table(master).animated && his.animated; }, 10));
+    for (std::size_t i : {master, shower}) EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 3);
+    EXPECT_EQ(his.mRoundWinner, showerId);
 }
 
 // A player draws, shows a card and declares: the card lies face down on every client's pile, and his seat
