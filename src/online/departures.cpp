@@ -270,12 +270,18 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
     GameManager& table = photon.table();
+    if (photon.matchmaking.defersLeave(player)) return;
     --photon.mNumOfActivePlayers;
     const std::string reason = reasonOf(player);
     photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,
                        photon.mNumOfActivePlayers);
     if (photon.matchmaking.isWaiting() || photon.mNumOfActivePlayers <= 0) {
-        // Nobody to play with before the hand: computer players take the seats.
+        // Nobody to play with before the hand: at a random table computer players take the seats; a private
+        // table waits for the friends who have its code.
+        if (photon.isPrivateTable()) {
+            photon.log().debug("OnPlayerLeftRoom: the private table waits for its players");
+            return;
+        }
         if (!table.mGameBegun) photon.matchmaking.fallBackToComputers();
         return;
     }

@@ -71,6 +71,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
     photon.table().mCurrentPlayerTurn = -1;
     photon.log().debug("setCardIndices: hand {}", mHand);
     photon.table().onlineLaunch.updateCardIndices(*indices);
+    photon.matchmaking.replayLeaves();
 }
 
 void HandProtocol::onDealComplete() {

@@ -48,6 +48,7 @@ void Matchmaking::initPhoton(bool isTesting) {
 
 void Matchmaking::leaveRoom() {
     mIsWaiting = false;
+    mLeftBeforeDeal.clear();
     mWaitTicks.end();
     net::RoomClient& client = mPhoton.roomClient();
     if (client.isConnected() && client.inRoom()) client.leaveRoom();
@@ -59,6 +60,7 @@ void Matchmaking::disconnect(const std::string& reason, bool isNewGame) {
     mIsNewGame = isNewGame;
     mWantsRoom = false;
     mIsWaiting = false;
+    mLeftBeforeDeal.clear();
     mWaitTicks.end();
     net::RoomClient& client = mPhoton.roomClient();
     if (!client.isConnected()) return;
@@ -205,6 +207,7 @@ void Matchmaking::onJoinedRoom() {
     photon.log().debug("OnJoinedRoom: {}, players: {}", client.roomName(), client.playerCount());
     if (!photon.hasTable()) return;
     mIsWaiting = true;
+    mLeftBeforeDeal.clear();
     // The hands and turns of a room are numbered from its first.
     photon.hand.reset();
     photon.hand.mHand = 0;
@@ -245,6 +248,8 @@ void Matchmaking::onPlayerEnteredRoom(const net::RoomPlayer& player) {
     net::RoomClient& client = photon.roomClient();
     photon.log().debug("OnPlayerEnteredRoom: {}, players: {}", player.actorNumber, client.playerCount());
     if (!photon.hasTable() || !mIsWaiting) return;
+    // The room's players as the master sees them when it fills: whoever left before this join is not seated.
+    mLeftBeforeDeal.clear();
     if (photon.isPrivateTable()) TIME_OUT = PRIVATE_JOINED_TIME_OUT;
     if (client.isMasterClient() && client.playerCount() == photon.table().mTotalPlayers) {
         photon.mTimer = 0;
@@ -277,10 +282,13 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
         client.setKeepAliveInBackground(SEATED_KEEP_ALIVE);
     } else if (photon.isPrivateTable()) {
         if (!client.isMasterClient()) {
+            // The master seated the room as it filled, with those who have left since.
+            std::vector<net::RoomPlayer> seated = client.playerList();
+            seated.insert(seated.end(), mLeftBeforeDeal.begin(), mLeftBeforeDeal.end());
             mIsWaiting = false;
-            table.mTotalPlayers = players;
-            photon.mNumOfActivePlayers = players;
-            table.onlineLaunch.updateJoinedPlayers(client.playerList());
+            table.mTotalPlayers = static_cast<int>(seated.size());
+            photon.mNumOfActivePlayers = static_cast<int>(seated.size());
+            table.onlineLaunch.updateJoinedPlayers(seated);
             return;
         }
         if (players != table.mTotalPlayers) {
@@ -301,6 +309,22 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
         client.setRoomOpen(false);
         client.setRoomVisible(false);
     }
+}
+
+bool Matchmaking::defersLeave(const net::RoomPlayer& player) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    if (!photon.isPrivateTable() || photon.isMasterClient()) return false;
+    const bool seatedNotDealt = !mIsWaiting && !table.mPlayers.empty() && !table.mGameBegun;
+    if (!mIsWaiting && !seatedNotDealt) return false;
+    photon.log().debug("OnPlayerLeftRoom: {} left before the deal, handled with it", player.actorNumber);
+    mLeftBeforeDeal.push_back(player);
+    return true;
+}
+
+void Matchmaking::replayLeaves() {
+    for (const net::RoomPlayer& player : std::exchange(mLeftBeforeDeal, {}))
+        mPhoton.departures.onPlayerLeftRoom(player);
 }
 
 void Matchmaking::fallBackToComputers() {

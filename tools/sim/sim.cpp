@@ -1187,6 +1187,8 @@ void Simulation::tapInFlight(GameManager& table) {
 void Simulation::dragInDeal(GameManager& table) {
     fault("drag_in_deal");
     wait(uniform(0.1f, 0.5f));
+    // The table may have gone meanwhile (the player left it).
+    if (this->table() != &table) return;
     const Player& local = table.localPlayer();
     if (!local.mCards.empty()) {
         const Card card =
