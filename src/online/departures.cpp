@@ -228,6 +228,12 @@ void Departures::setPlayerMelds(const net::RoomPlayer& sender, const json& args)
         photon.log().debug("setPlayerMelds from {}: not the sender's seat, ignored", sender.actorNumber);
         return;
     }
+    // The melds come from a player who is being put out, whose reason says so already.
+    const std::string reason = reasonOf(sender);
+    if (!has(reason, "wrong") && !has(reason, "drop")) {
+        photon.log().debug("setPlayerMelds from {}, who is not put out: ignored", sender.actorNumber);
+        return;
+    }
     // A player is put out once: more melds would be counted against him again.
     if (mMeldsReceived.contains(*playerID)) {
         photon.log().debug("setPlayerMelds: {} has sent his melds already, ignored", *playerID);

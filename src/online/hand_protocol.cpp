@@ -200,6 +200,13 @@ bool HandProtocol::maySendFor(const net::RoomPlayer& sender, int playerID) {
     return allowed;
 }
 
+// Once a seat has declared, or the results are up, nobody draws or throws any more.
+bool HandProtocol::isPlaying(int playerID) {
+    const bool playing = mPhoton.mNumOfPlayersDeclared == 0 && !mPhoton.table().animated;
+    if (!playing) mPhoton.log().debug("A move of {} after the show began, ignored", playerID);
+    return playing;
+}
+
 bool HandProtocol::isInTurn(int playerID, const json& args, std::size_t turnAt) {
     const std::optional<int> turn = wire::intAt(args, turnAt);
     const bool inTurn = playerID == mPhoton.table().mCurrentPlayerTurn && (!turn || *turn == mTurn);
@@ -218,7 +225,7 @@ void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, 
     }
     const int id = *playerID;
     if (!sender.isLocal) {
-        if (!maySendFor(sender, id) || !isInTurn(id, args, 1)) return;
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 1) || !isPlaying(id)) return;
         if (place->mIsCardTaken || place->mCards.size() > GameManager::NUM_OF_CARDS) {
             photon.log().debug("A second draw of {}, ignored", id);
             return;
@@ -272,7 +279,7 @@ void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, con
     const bool isLocalSeat = id == photon.localActor();
     const bool madeHere = isLocalSeat || (place->mIsAI && photon.isMasterClient());
     if (!sender.isLocal) {
-        if (!maySendFor(sender, id) || !isInTurn(id, args, 4)) return;
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 4) || !isPlaying(id)) return;
         if (mDiscardedTurn == mTurn) {
             photon.log().debug("A second discard of {}, ignored", id);
             return;

@@ -70,6 +70,8 @@ private:
     bool maySendFor(const net::RoomPlayer& sender, int playerID);
     /// The move names the seat to move and the turn in progress.
     bool isInTurn(int playerID, const nlohmann::json& args, std::size_t turnAt);
+    /// The hand is still being played: no seat has declared, no results are up.
+    bool isPlaying(int playerID);
     void applyTurn(int playerID, int turn);
     void sendFirstTurn();
     void processTurn(int playerID);

@@ -171,6 +171,7 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         {"not his seat", "sendPlayerInfo", {masterId, 3, "Mallory", ""}},
         {"wrong types", "setNextTurn", {"2", turn}},
         {"out of turn", "declarePlayer", outOfTurn},
+        {"not put out", "setPlayerMelds", handOf(otherId, 13)},
         {"nobody has declared", "announceResults", {hand}},
         {"no hand has ended", "rematchRequest", {otherId}},
         {"no request pending", "rematchResponse", {otherId, true}},
@@ -228,6 +229,7 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     expectSameTable(players, all(players));
 
     // The melds of a player put out come once: a second copy would count his cards against him twice.
+    players.table(other).setLocalReason("drop");
     for (int copy = 0; copy < 2; ++copy)
         players.client(other).call("setPlayerMelds", net::RpcTarget::Others, handOf(otherId, 13));
     players.run(0.5f);
@@ -468,6 +470,34 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
         EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 2);
         EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
     }
+}
+
+// Once the hand's seats have declared, the player to move neither draws nor throws any more.
+TEST(HandProtocol, NoMoveCountsAfterTheDeclarations) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int otherId = players.table(other).localPlayer().mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    players.run(1);
+    for (std::size_t i : all(players)) {
+        Player& local = players.table(i).localPlayer();
+        players.photon(i).declareShow(local.mID, {Meld(local.mCards)});
+    }
+    players.run(1);
+    GameManager& table = players.table(master);
+    const auto hands = handsOf(table);
+    const Card top = table.localPlayer().mCards.front();
+    const int turn = players.photon(other).hand.mTurn;
+    players.client(other).call("onNewCardTaken", net::RpcTarget::All, {otherId, turn});
+    players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::All,
+                               {otherId, top.mFaceValue, static_cast<int>(top.mSymbol), top.mDeck, turn});
+    players.run(0.5f);
+    EXPECT_EQ(handsOf(table), hands);
+    EXPECT_TRUE(
+        players[master].hasLogged(fmt::format("A move of {} after the show began, ignored", otherId)));
 }
 
 // A player leaves while the first declaration's show is under way: his seat is declared by the master, whom
