@@ -153,8 +153,9 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
         return;
     }
     // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
-    // the end of its deal: before it, the seats do not yet hold their cards.
-    if (mGameComp->mDealing && isMoveOfTheHand(method)) {
+    // the end of its deal: before it, the seats do not yet hold their cards. Those that come after the deal
+    // but before the held ones are applied wait behind them, in the order they were sent.
+    if ((mGameComp->mDealing || !mHeldCalls.empty()) && isMoveOfTheHand(method)) {
         mHeldCalls.push_back({sender, method, args});
         return;
     }

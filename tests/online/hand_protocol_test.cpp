@@ -429,6 +429,38 @@ TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
     playTurns(players, all(players), 4);
 }
 
+// A move that reaches a client as its deal ends, before the moves held during the deal are applied, waits
+// behind them: the master's throw comes after its draw.
+TEST(HandProtocol, AMoveAsTheDealEndsWaitsBehindTheHeldOnes) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t late = (master + 1) % 3;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    players.photon(late).setPlayerAsAi(lateId, true);
+    players.run(0.5f);
+    players.table(late).mDealing = true;
+    GameManager& his = players.table(master);
+    const Card drawn = *his.mTopCard;
+    his.draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    // The deal ends, and in the same frame the throw comes, as the master sends it.
+    players.table(late).mDealing = false;
+    net::RoomPlayer sender = *players.client(late).player(masterId);
+    sender.sentAsMaster = true;
+    players.photon(late).onRpc(sender, "onCardDroppedByOtherPlayer",
+                               {masterId, drawn.mFaceValue, static_cast<int>(drawn.mSymbol), drawn.mDeck,
+                                players.photon(master).hand.mTurn});
+    players.run(0.5f);
+    EXPECT_EQ(players.table(late).playerById(masterId)->mCards.size(), 13U);
+    ASSERT_FALSE(players.table(late).mOpenPile.empty());
+    EXPECT_EQ(players.table(late).mOpenPile.back(), drawn);
+    his.draws.discardPlayerCard(drawn);
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // A paused player is left out of the threshold: the others' acknowledgements are enough.
 TEST(HandProtocol, APauseLowersTheThreshold) {
     OnlinePlayers players(3);
