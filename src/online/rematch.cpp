@@ -17,10 +17,25 @@ void Rematch::clear() {
     mNoOfResponsesReceived = 0;
     mNoOfRematchAccepted = 0;
     mAnswered.clear();
+    mIsOwnRequestOut = false;
 }
 
 void Rematch::sendRematchRequest(int playerID) {
+    mIsOwnRequestOut = true;
     mPhoton.call("rematchRequest", RpcTarget::MasterClient, json::array({playerID}));
+}
+
+void Rematch::onMasterChanged(bool isLocal) {
+    PhotonManager& photon = mPhoton;
+    if (!mIsOwnRequestOut || !photon.hasTable()) return;
+    const json args = json::array({photon.localActor()});
+    // The table marked its own request pending, so the master that this client is now broadcasts it
+    // without asking itself.
+    if (isLocal) {
+        photon.call("broadcastRematchRequest", RpcTarget::All, args);
+    } else {
+        photon.call("rematchRequest", RpcTarget::MasterClient, args);
+    }
 }
 
 void Rematch::rematchRequest(const net::RoomPlayer& sender, const json& args) {
@@ -50,6 +65,7 @@ void Rematch::broadcastRematchRequest(const net::RoomPlayer& sender, const json&
         photon.log().debug("broadcastRematchRequest from {}: no player, ignored", sender.actorNumber);
         return;
     }
+    mIsOwnRequestOut = false;
     mAnswered = {*playerID};
     mNoOfResponsesReceived = 1;
     mNoOfRematchAccepted = 1;

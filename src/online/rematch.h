@@ -22,6 +22,9 @@ public:
     void updateJoinedPlayers();
     /// Judges the answers again after a player left.
     void startRematchNow();
+    /// A request of this player's that no broadcast has answered yet may have gone with the old master: it
+    /// goes to the new one, or out from here when this client leads the room now.
+    void onMasterChanged(bool isLocal);
 
     // Calls from the room.
     void rematchRequest(const net::RoomPlayer& sender, const nlohmann::json& args);
@@ -37,7 +40,8 @@ private:
     void clear();
 
     PhotonManager& mPhoton;
-    std::set<int> mAnswered; ///< Who has answered the pending request, the requester included.
+    std::set<int> mAnswered;       ///< Who has answered the pending request, the requester included.
+    bool mIsOwnRequestOut = false; ///< This player asked, and no request has been broadcast since.
 };
 
 } // namespace rummy

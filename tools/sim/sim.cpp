@@ -1,5 +1,6 @@
 #include "tools/sim/sim.h"
 
+#include "engine/toolkit/text_field.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
@@ -149,9 +150,10 @@ public:
           mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
-    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
+    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
+               const WallClock& clock, DataCache& dataCache)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector)),
+          mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
@@ -187,13 +189,18 @@ private:
         return game;
     }
 
-    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector) {
+    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector,
+                                               const WallClock& clock, DataCache& dataCache) {
         TestGame::Options game;
+        game.wallClock = &clock;
         game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
         game.skin = ONLINE_SKIN;
         game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
         game.backend = &connector;
         game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
+        // The run steps the online games' engines itself, and draws only the pictures it saves.
+        game.draws = false;
+        game.dataCache = &dataCache;
         return game;
     }
 
@@ -256,8 +263,10 @@ private:
     void openOnlineTable();
     bool typeRoomCode(const std::string& code);
     bool tapOnTitle(std::string_view path);
+    void backToMenu();
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
+    void askForRematch();
     bool answerRematch();
     void pauseApp(double seconds);
     void recordHand(const GameManager& table);
@@ -265,7 +274,10 @@ private:
 
     // Faults.
     bool chance(double probability) { return mOptions.faults && uniform(0, 1) < probability; }
-    void fault(const std::string& kind) { ++mReport.faults[kind]; }
+    void fault(const std::string& kind) {
+        ++mReport.faults[kind];
+        mGame.app().engine.log.debug("sim: {:.2f} s: fault {}", mClock, kind);
+    }
     void strayInput(GameManager& table);
     void tapInFlight(GameManager& table);
     void dragInDeal(GameManager& table);
@@ -354,6 +366,7 @@ public:
     bool isCreator(const Simulation& game) const { return game.index() == mCreator; }
     int budget() const { return mBudget; }
     std::optional<std::string> roomCode; ///< The private table's code, once its creator has read it.
+    DataCache dataCache;                 ///< The games read the same assets.
 
     /// The room that a game's table is in, empty when none.
     static std::string roomOf(Simulation& game) {
@@ -430,6 +443,8 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    /// The run's time as the games' machines keep it: it goes on while a game is in the background.
+    testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;
     double mNow = 0;
     bool mIsOver = false;
@@ -480,6 +495,7 @@ void Simulation::wait(float seconds) {
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
+    mGame.app().engine.log.debug("sim: {:.2f} s: violation: {}", mClock, what);
     if (mRun != nullptr)
         mReport.messages.push_back(
             fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
@@ -864,6 +880,12 @@ void Simulation::decide() {
         frame();
         return;
     }
+    if (mRun != nullptr && mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered &&
+        !mHand.isSeen && table->mGameFinished && mRun->isRequester(*this)) {
+        // The one who was to ask for the rematch has gone before his question came: the next one asks.
+        askForRematch();
+        return;
+    }
     if (table->mPlayers.empty() || !mHand.isSeen) {
         if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
         if (mClock - mUnseenSince > stuckSeconds()) {
@@ -1234,10 +1256,12 @@ void Simulation::waitFrames(int frames) {
     mClock = mRun->now();
 }
 
+// A game that has neither asked for the rematch nor answered waits for its own move or for the question,
+// which must come: only one that has done its part may wait for the others without end.
 bool Simulation::isInUnlimitedWait() {
     GameManager* table = this->table();
     if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
-    return mHandsAtTable == 0 || mRun->isRematchUnanswered(*this);
+    return mHandsAtTable == 0 || (mHasAnswered && mRun->isRematchUnanswered(*this));
 }
 
 void Simulation::playOnline() {
@@ -1255,18 +1279,34 @@ void Simulation::playOnline() {
 // A first run: the window for a name and a picture, then the guest login, to the main menu.
 void Simulation::signUp() {
     mIsOpening = true;
-    const bool isDone = tapWhenShown("IntroScene/guestNameField");
-    if (isDone) {
-        mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
-        frame();
+    // A login that fails leaves the login screen, whose guest button opens the window again. The player
+    // tries again for as long as the stuck check allows: a stalled link fails every login meanwhile.
+    const double since = mClock;
+    for (int attempt = 0; mClock - since < stuckSeconds() && !mShouldStop; ++attempt) {
+        if (attempt > 0 && !tapOnTitle("IntroScene/guestButton")) break;
+        Node* field = waitFor("IntroScene/guestNameField");
+        const bool isDone = field != nullptr && tapWhenShown("IntroScene/guestNameField");
+        if (isDone && field->get<TextField>() != nullptr && field->get<TextField>()->text().empty()) {
+            mGame.engine().input.typeText(fmt::format("Player {}", mIndex + 1));
+            frame();
+        }
+        if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
+            !tapWhenShown("IntroScene/submitButton")) {
+            violation("the title does not offer the guest login");
+            mShouldStop = true;
+        }
+        // The login screen again, once the splash has come and gone, is a failed login.
+        bool isAway = false;
+        for (int n = 0; n < 600 && !mShouldStop; ++n) {
+            const UIState state = mGame.app().game.uiState();
+            if (state == UIState::MainMenuScreen) break;
+            if (state != UIState::LoginScreen) isAway = true;
+            if (isAway && state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen())
+                break;
+            wait(0.1f);
+        }
+        if (mGame.app().game.uiState() == UIState::MainMenuScreen) break;
     }
-    if (!isDone || !tapWhenShown(fmt::format("IntroScene/avatar{}", 1 + mIndex % 4)) ||
-        !tapWhenShown("IntroScene/submitButton")) {
-        violation("the title does not offer the guest login");
-        mShouldStop = true;
-    }
-    for (int n = 0; n < 600 && mGame.app().game.uiState() != UIState::MainMenuScreen && !mShouldStop; ++n)
-        wait(0.1f);
     if (mGame.app().game.uiState() != UIState::MainMenuScreen) {
         violation("the guest login does not reach the main menu");
         mShouldStop = true;
@@ -1309,7 +1349,19 @@ bool Simulation::tapOnTitle(std::string_view path) {
         }
         if (tapWhenShown(path)) return true;
     }
+    mGame.app().engine.log.debug("sim: {:.2f} s: {} cannot be tapped", mClock, path);
     return false;
+}
+
+// Back from a window of the title to its menu. The back key first closes whatever is on top, as a question
+// that popped up meanwhile (to rate the game): a player presses it until the menu shows.
+void Simulation::backToMenu() {
+    for (int press = 0; press < 4; ++press) {
+        const Node* menu = mGame.find("IntroScene/playOnline");
+        if (!mGame.app().ui.dialogBox.showingDialog() && menu != nullptr && pointOn(*menu)) return;
+        mGame.pressBack();
+        wait(1);
+    }
 }
 
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
@@ -1325,29 +1377,33 @@ void Simulation::openOnlineTable() {
     mustLeave = false;
     mHandsInRoom.clear();
     const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    // A question that pops up (to rate the game) may take a tap meant for the menu: the player looks, goes
+    // back to the menu and tries once more.
     bool isChosen = false;
-    if (mOptions.table == TableKind::Random) {
-        isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
-    } else if (mRun->isCreator(*this)) {
-        isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
-                   tapOnTitle(seats);
-    } else {
-        isChosen = tapOnTitle("IntroScene/playWithFriends");
-        // The friend's code comes by word of mouth, once the creator's table shows it.
-        for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n) wait(0.1f);
-        if (!mRun->roomCode) {
-            // No table to join: back to the menu.
-            mGame.pressBack();
-            wait(1);
-            mIsOpening = false;
-            return;
+    for (int attempt = 0; attempt < 2 && !isChosen && table() == nullptr; ++attempt) {
+        if (attempt > 0) backToMenu();
+        if (mOptions.table == TableKind::Random) {
+            isChosen = tapOnTitle("IntroScene/playOnline") && tapOnTitle(seats);
+        } else if (mRun->isCreator(*this)) {
+            isChosen = tapOnTitle("IntroScene/playWithFriends") && tapOnTitle("IntroScene/createButton") &&
+                       tapOnTitle(seats);
+        } else {
+            isChosen = tapOnTitle("IntroScene/playWithFriends");
+            // The friend's code comes by word of mouth, once the creator's table shows it.
+            for (int n = 0; n < 600 && isChosen && !mRun->roomCode && mRun->session() == session; ++n)
+                wait(0.1f);
+            if (!mRun->roomCode) {
+                // No table to join: back to the menu.
+                backToMenu();
+                mIsOpening = false;
+                return;
+            }
+            isChosen = isChosen && typeRoomCode(*mRun->roomCode);
         }
-        isChosen = isChosen && typeRoomCode(*mRun->roomCode);
     }
     if (!isChosen) {
         violation("the title's menu does not open the online table");
-        mGame.pressBack();
-        wait(1);
+        backToMenu();
         mIsOpening = false;
         return;
     }
@@ -1382,20 +1438,28 @@ void Simulation::nextOnlineHand() {
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
-            if (table() != nullptr) violation("the result table has no continue button");
+            // A dialog over the results (the connection was lost) is answered first, and leads on itself;
+            // the countdown of a table that deals on its own may have dealt the next hand meanwhile.
+            const ResultTable* results =
+                mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
+            if (table() != nullptr && !mGame.app().ui.dialogBox.showingDialog() && results != nullptr &&
+                results->isShowing())
+                violation("the result table has no continue button");
             return;
         }
         for (int n = 0; n < 100 && table() != nullptr; ++n) wait(0.1f);
         return;
     }
-    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) {
-        think();
-        mHasAnswered = true;
-        if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
-            !mGame.app().ui.dialogBox.showingDialog())
-            violation("the result table has no rematch button");
-    }
+    if (mOptions.table == TableKind::Private && mRun->isRequester(*this)) askForRematch();
     // At a random table the countdown deals the next hand.
+}
+
+void Simulation::askForRematch() {
+    think();
+    mHasAnswered = true;
+    if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
+        !mGame.app().ui.dialogBox.showingDialog())
+        violation("the result table has no rematch button");
 }
 
 // The "Rematch?" question: yes, or now and then no, which leaves the table.
@@ -1430,6 +1494,7 @@ void Simulation::pauseApp(double seconds) {
 void Simulation::leaveTable() {
     GameManager* table = this->table();
     if (table == nullptr) return;
+    mGame.app().engine.log.debug("sim: {:.2f} s: leaves the table", mClock);
     if (Node* button = mGame.find("GameSceneHUD/continueButton"); button != nullptr && pointOn(*button)) {
         tap(*button);
         for (int n = 0; n < 100 && this->table() != nullptr; ++n) wait(0.1f);
@@ -1557,7 +1622,7 @@ Report OnlineRun::play() {
         seat->connector = &mNetwork.connector();
         if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
         net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
-        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links, mWallClock, dataCache);
         Simulation* game = seat->game.get();
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
@@ -1570,6 +1635,7 @@ Report OnlineRun::play() {
     };
     while (!mIsOver) {
         mNow += frame;
+        mWallClock.seconds = mNow;
         mNetwork.advanceTo(mNow);
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));
