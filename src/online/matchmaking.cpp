@@ -280,6 +280,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
             mIsWaiting = false;
             table.mTotalPlayers = players;
             photon.mNumOfActivePlayers = players;
+            photon.hand.awaitDeckOrder();
             table.onlineLaunch.updateJoinedPlayers(client.playerList());
             return;
         }
@@ -295,6 +296,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
     }
     mIsWaiting = false;
     photon.mNumOfActivePlayers = players;
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(client.playerList());
     if (client.isMasterClient()) {
         photon.hand.sendCardIndices(table.getShuffledCardIndices());
