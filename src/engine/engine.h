@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/sharing.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/scene/input.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/localization.h"
@@ -17,10 +18,13 @@ struct Platform {
     Audio& audio;
     Rasterizer& rasterizer;
     StoreFile& storeFile;
+    const WallClock& clock;
     const Log& log;
     std::filesystem::path assetFolder;
     Screen screen;
     Random::result_type seed;
+    /// Shared by games that run side by side in one process; null for a game on its own.
+    DataCache* dataCache = nullptr;
 };
 
 /// The engine's parts for one game, and the order in which a frame runs them. Only `App` and the front end
@@ -50,6 +54,7 @@ public:
     const Log& log;
     Device& device;
     Audio& audio;
+    const WallClock& clock;
     Random random;
     Assets assets;
     KeyValueStore store;

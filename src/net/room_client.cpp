@@ -379,8 +379,11 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         if (mListener) mListener->onPlayerLeftRoom(player);
     } else if (name == events::MasterSwitched) {
         const int master = intOf(body, "master");
+        // A hand-over that the server refused names the master as he was: the client that asked has let
+        // the role go meanwhile, so it hears that it has the role again.
+        const bool wasHandedOn = impl.room->master != master;
         impl.room->master = master;
-        if (master == impl.room->confirmedMaster) return;
+        if (master == impl.room->confirmedMaster && !wasHandedOn) return;
         impl.room->confirmedMaster = master;
         if (const RoomPlayer* player = impl.findPlayer(master); player && mListener) {
             const RoomPlayer copy = *player;

@@ -231,6 +231,10 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
     GameManager& table = photon.table();
+    if (!photon.matchmaking.isWaiting() && !photon.isSeatedHuman(player.actorNumber)) {
+        photon.log().debug("OnPlayerLeftRoom: {}, who was not seated", player.actorNumber);
+        return;
+    }
     --photon.mNumOfActivePlayers;
     const std::string reason = reasonOf(player);
     photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,
@@ -248,7 +252,8 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         return;
     }
     // The room keeps a player's last reason: "gameover" of an earlier hand says nothing of one that runs.
-    const bool handRuns = table.mGameBegun && !table.mGameFinished;
+    // The hand runs until its results, also for a client whose own player has declared already.
+    const bool handRuns = table.mGameBegun && !table.animated;
     if (has(reason, "gameover") && !handRuns) {
         if (table.mRematchRequested) photon.rematch.startRematchNow();
         return;

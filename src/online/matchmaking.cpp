@@ -3,8 +3,10 @@
 #include "hub/game.h"
 #include "net/wire.h"
 #include "online/photon_manager.h"
+#include "online/wire_args.h"
 #include "table/game_manager.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 namespace rummy {
@@ -231,8 +233,7 @@ void Matchmaking::waitTick() {
     if (photon.mTimer >= TIME_OUT) {
         photon.mTimer = 0;
         photon.mIsTimeout = true;
-        if (photon.isMasterClient())
-            photon.call("onPlayersFound", net::RpcTarget::All, nlohmann::json::array());
+        if (photon.isMasterClient()) sendPlayersFound();
         return;
     }
     photon.after(WAIT_TICK, [this, scope = mWaitTicks.scope()] {
@@ -248,20 +249,58 @@ void Matchmaking::onPlayerEnteredRoom(const net::RoomPlayer& player) {
     if (photon.isPrivateTable()) TIME_OUT = PRIVATE_JOINED_TIME_OUT;
     if (client.isMasterClient() && client.playerCount() == photon.table().mTotalPlayers) {
         photon.mTimer = 0;
-        client.setRoomOpen(false);
-        client.setRoomVisible(false);
-        photon.call("onPlayersFound", net::RpcTarget::All, nlohmann::json::array());
+        sendPlayersFound();
     }
 }
 
-void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
+// The room is closed first, so that nobody joins once the players are named; somebody who joined meanwhile
+// is not among them, whatever each client has heard of him by the time that the call reaches it.
+void Matchmaking::sendPlayersFound() {
+    net::RoomClient& client = mPhoton.roomClient();
+    client.setRoomOpen(false);
+    client.setRoomVisible(false);
+    nlohmann::json actors = nlohmann::json::array();
+    for (const net::RoomPlayer& player : client.playerList()) actors.push_back(player.actorNumber);
+    mPhoton.call("onPlayersFound", net::RpcTarget::All, nlohmann::json::array({actors}));
+}
+
+std::vector<net::RoomPlayer> Matchmaking::namedPlayers(const nlohmann::json& args) const {
+    const net::RoomClient& client = mPhoton.roomClient();
+    const std::optional<std::vector<int>> actors = wire::intsAt(args, 0);
+    if (!actors) return client.playerList();
+    std::vector<net::RoomPlayer> players;
+    for (const int actor : *actors) {
+        const net::RoomPlayer* known = client.player(actor);
+        net::RoomPlayer player = known != nullptr ? *known : net::RoomPlayer{};
+        player.actorNumber = actor;
+        if (std::ranges::none_of(
+                players, [actor](const net::RoomPlayer& seated) { return seated.actorNumber == actor; }))
+            players.push_back(std::move(player));
+    }
+    std::ranges::sort(players, {}, &net::RoomPlayer::actorNumber);
+    return players;
+}
+
+void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohmann::json& args) {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
     net::RoomClient& client = photon.roomClient();
-    const int players = client.playerCount();
+    const std::vector<net::RoomPlayer> named = namedPlayers(args);
+    const int players = static_cast<int>(named.size());
     photon.log().debug("onPlayersFound: {}", players);
     // The room's players are seated once; a second call (the time-out crossing a full room) changes nothing.
     if (!mIsWaiting) return;
+    if (std::ranges::none_of(named, [&photon](const net::RoomPlayer& player) {
+            return player.actorNumber == photon.localActor();
+        })) {
+        // Joined as the others were named: this room is theirs, and another is looked for.
+        photon.log().debug("onPlayersFound: this player is not among them, another room is looked for");
+        mIsWaiting = false;
+        mWaitTicks.end();
+        mWantsRoom = true;
+        client.leaveRoom();
+        return;
+    }
     if (players < PhotonManager::MIN_PLAYERS) {
         mIsWaiting = false;
         if (photon.isRandomTable()) {
@@ -281,7 +320,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
             table.mTotalPlayers = players;
             photon.mNumOfActivePlayers = players;
             photon.hand.awaitDeckOrder();
-            table.onlineLaunch.updateJoinedPlayers(client.playerList());
+            table.onlineLaunch.updateJoinedPlayers(named);
             return;
         }
         if (players != table.mTotalPlayers) {
@@ -297,7 +336,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/) {
     mIsWaiting = false;
     photon.mNumOfActivePlayers = players;
     photon.hand.awaitDeckOrder();
-    table.onlineLaunch.updateJoinedPlayers(client.playerList());
+    table.onlineLaunch.updateJoinedPlayers(named);
     if (client.isMasterClient()) {
         photon.hand.sendCardIndices(table.getShuffledCardIndices());
         client.setRoomOpen(false);

@@ -4,6 +4,7 @@
 #include "net/room_client.h"
 
 #include <string>
+#include <vector>
 
 namespace rummy {
 
@@ -41,8 +42,8 @@ public:
     void onConnectionFail(net::DisconnectCause cause);
     void onDisconnected(net::DisconnectCause cause);
 
-    /// The master's call that ends the wait: seat the room's players, or fall back.
-    void onPlayersFound(const net::RoomPlayer& sender);
+    /// The master's call that ends the wait: seat the players that it names, or fall back.
+    void onPlayersFound(const net::RoomPlayer& sender, const nlohmann::json& args);
     /// Computer players in the seats of a room that will not fill; the room is left.
     void fallBackToComputers();
 
@@ -65,6 +66,10 @@ private:
     void joinPrivateRoom(const std::string& code);
     void createOrJoinPrivateRoom(const std::string& code);
     void waitTick();
+    /// The master closes the room and names the players to seat, after the call's other arguments.
+    void sendPlayersFound();
+    /// The players that the call names, as this client knows them; all of the room's when it names none.
+    std::vector<net::RoomPlayer> namedPlayers(const nlohmann::json& args) const;
     void report();
     std::string randomRoomName();
 

@@ -110,6 +110,10 @@ Player* PhotonManager::seat(int playerID) {
     return hasTable() ? mGameComp->playerById(playerID) : nullptr;
 }
 
+bool PhotonManager::isSeatedHuman(int actorNumber) {
+    return hasTable() && actorNumber <= mGameComp->mHighestActor;
+}
+
 bool PhotonManager::inRoom(int actorNumber) const {
     return mClient.player(actorNumber) != nullptr;
 }
@@ -117,6 +121,7 @@ bool PhotonManager::inRoom(int actorNumber) const {
 std::vector<int> PhotonManager::ackingHumans() {
     std::vector<int> humans;
     for (const net::RoomPlayer& player : mClient.playerList()) {
+        if (!isSeatedHuman(player.actorNumber)) continue;
         const Player* place = seat(player.actorNumber);
         if (place != nullptr && !place->mPaused && !place->mDropped) humans.push_back(player.actorNumber);
     }
@@ -154,9 +159,10 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
         return;
     }
     // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
-    // the end of its deal: before it, the seats do not yet hold their cards.
+    // the end of its deal: before it, the seats do not yet hold their cards. A move that comes once the
+    // deal has ended, but before those held are applied, waits behind them.
     if (method == "setCardIndices") mHeldCalls.clear();
-    if (mGameComp->mDealing && isMoveOfTheHand(method)) {
+    if ((mGameComp->mDealing || !mHeldCalls.empty()) && isMoveOfTheHand(method)) {
         mHeldCalls.push_back({sender, method, args});
         return;
     }
@@ -201,7 +207,7 @@ void PhotonManager::defineCalls() {
     const auto anyone = [this](std::string name, auto receive) { mReceivers[std::move(name)] = receive; };
 
     master("onPlayersFound",
-           [this](const Sender& sender, const Args&) { matchmaking.onPlayersFound(sender); });
+           [this](const Sender& sender, const Args& args) { matchmaking.onPlayersFound(sender, args); });
     master("setCardIndices",
            [this](const Sender& sender, const Args& args) { hand.setCardIndices(sender, args); });
     master("setFirstTurn",

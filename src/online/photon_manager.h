@@ -117,6 +117,9 @@ public:
 
     /// The seat of that id, or null; a call that names no seat is ignored by its caller.
     Player* seat(int playerID);
+    /// Whether the player was seated with the room's humans: one who joined as they were named (his actor
+    /// number is above theirs, and may be a computer seat's id) has no seat.
+    bool isSeatedHuman(int actorNumber);
     /// Whether the player is in the room now.
     bool inRoom(int actorNumber) const;
     /// The humans whose acknowledgement a move waits for: in the room, seated, neither paused nor dropped.

@@ -1,6 +1,7 @@
 #include "rules/card.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace rummy {
@@ -19,35 +20,86 @@ std::string_view takeField(std::string_view& text) {
     return field;
 }
 
+constexpr bool isDigit(char letter) {
+    return letter >= '0' && letter <= '9';
+}
+
 std::optional<int> readNumber(std::string_view text) {
     while (text.starts_with(' ')) text.remove_prefix(1);
     while (text.ends_with(' ')) text.remove_suffix(1);
     int number = 0;
+    // A card's numbers are a digit or two, read here without the general parse; nine cannot overflow.
+    if (!text.empty() && text.size() <= 9 && std::ranges::all_of(text, isDigit)) {
+        for (const char digit : text) number = number * 10 + (digit - '0');
+        return number;
+    }
     const char* const end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
     if (error != std::errc{} || stop != end) return std::nullopt;
     return number;
 }
 
+/// The faces written by a name or by a number of their own: a jack is "j" or "11", a joker "0" or "-5".
+std::optional<int> namedFace(std::string_view face) {
+    if (face.size() == 1) {
+        switch (face[0]) {
+        case 'j': return JACK;
+        case 'q': return QUEEN;
+        case 'k': return KING;
+        case 'a':
+        case '1': return ACE;
+        case '0': return JOKER_VALUE;
+        default: return std::nullopt;
+        }
+    }
+    if (face.size() != 2) return std::nullopt;
+    if (face[0] == '-' && face[1] == '5') return JOKER_VALUE;
+    if (face[0] != '1') return std::nullopt;
+    switch (face[1]) {
+    case '1': return JACK;
+    case '2': return QUEEN;
+    case '3': return KING;
+    case '4': return ACE;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<int> readFaceValue(std::string_view face) {
-    if (face == "j" || face == "11") return JACK;
-    if (face == "q" || face == "12") return QUEEN;
-    if (face == "k" || face == "13") return KING;
-    if (face == "a" || face == "14" || face == "1") return ACE;
-    if (face == "0" || face == "-5") return JOKER_VALUE;
+    if (const std::optional<int> named = namedFace(face)) return named;
     const std::optional<int> number = readNumber(face);
     if (!number || *number <= ACE || *number >= JACK) return std::nullopt;
     return number;
 }
 
+/// What one look at every letter of a card's text finds.
+struct Scan {
+    int commas = 0;
+    CardSymbols suit = CardSymbols::None;
+};
+
+/// Of several suits' letters in one text, clubs count first, then hearts, diamonds and spades.
+constexpr std::size_t precedenceOf(char letter) {
+    switch (letter) {
+    case 'c': return 0;
+    case 'h': return 1;
+    case 'd': return 2;
+    case 's': return 3;
+    default: return 4;
+    }
+}
+
 // No face is written with a suit's letter, so the letter may stand anywhere in the text.
-CardSymbols readSymbol(std::string_view text) {
-    const auto holds = [text](char letter) { return text.find(letter) != std::string_view::npos; };
-    if (holds('c')) return CardSymbols::Club;
-    if (holds('h')) return CardSymbols::Heart;
-    if (holds('d')) return CardSymbols::Diamond;
-    if (holds('s')) return CardSymbols::Spade;
-    return CardSymbols::None;
+Scan scan(std::string_view text) {
+    constexpr std::array<CardSymbols, 5> suits{CardSymbols::Club, CardSymbols::Heart, CardSymbols::Diamond,
+                                               CardSymbols::Spade, CardSymbols::None};
+    Scan found;
+    std::size_t first = precedenceOf(' ');
+    for (const char letter : text) {
+        if (letter == ',') ++found.commas;
+        first = std::min(first, precedenceOf(letter));
+    }
+    found.suit = suits.at(first);
+    return found;
 }
 
 } // namespace
@@ -73,8 +125,8 @@ std::optional<Card> Card::fromNumbers(int faceValue, int symbol, int deck) {
 }
 
 std::optional<Card> Card::parse(std::string_view text) {
-    if (std::ranges::count(text, ',') < 2) return std::nullopt;
-    const CardSymbols suit = readSymbol(text);
+    const auto [commas, suit] = scan(text);
+    if (commas < 2) return std::nullopt;
     const std::optional<int> faceValue = readFaceValue(takeField(text));
     if (!faceValue) return std::nullopt;
     takeField(text);

@@ -417,6 +417,9 @@ void Declarations::declarePlayerCards(int playerId) {
         // A player who dropped out has paid 80 already, whatever his hand holds.
         seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
     }
+    // The card that the melds leave out of fourteen goes on the pile, here as on the clients that the
+    // declaration reaches.
+    layClosingCard(*seat, seat->mPlayerMelds);
     markDeclared(*seat);
     if (table.isNetworkPlay()) {
         table.start(showDeclareText(playerId, seat->mIsAI));

@@ -187,14 +187,16 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         Player player(false);
         player.mPhotonPlayer = recordOf(member);
         player.mID = member.actorNumber;
-        // Every client goes by "You" on the room: the seat waits for its player's profile under a plainer
-        // name.
-        player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
+        // Every client goes by "You" on the room: another's seat waits for its player's profile under a
+        // plainer name, and the local one has no name of its own, so that it reads YOU.
+        if (!member.isLocal)
+            player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
         joined.push_back(player);
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, player.mID);
     }
     table.log().debug("mMaxPlayerID: {}", table.mMaxPlayerID);
     const int highestActor = table.mMaxPlayerID;
+    table.mHighestActor = highestActor;
     const int fillIns = table.mTotalPlayers - static_cast<int>(joined.size());
     for (int j = 0; j < fillIns; ++j) {
         Player computer(true);
@@ -267,6 +269,9 @@ void OnlineLaunch::startFakeMultiPlayerGame() {
     table.mLaunch.mGameMode = Constants::FAKE_MULTIPLAYER;
     // Nobody else is coming: whoever waits in this room must not wait for this player.
     if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
+    // Nor does the code of a private table lead anywhere now: its window goes with the wait.
+    if (TableHud* hud = table.hud()) hud->closeShareCodeWindow();
+    table.roomDialogs.hideDimmer();
     table.createDeck();
     table.createPlayers();
     table.seats.updateLocalPlayerInfo();

@@ -67,7 +67,8 @@ protected:
     }
 
     Platform platform() {
-        return {device, audio, rasterizer, file, log.log, folder.path(), Screen::ofSize({800, 600}), 7};
+        return {device, audio, rasterizer, file, clock, log.log, folder.path(), Screen::ofSize({800, 600}),
+                7};
     }
 
     std::unique_ptr<Engine> start() {
@@ -87,6 +88,7 @@ protected:
     SilentAudio audio;
     FakeRasterizer rasterizer;
     MemoryStoreFile file;
+    StoppedClock clock;
     LogLines log;
     Lifetime listener;
     std::vector<std::string> arrivals;
@@ -186,6 +188,28 @@ TEST_F(EngineTest, AFaultInAnySceneStopsTheStartWithOneLineThatNamesIt) {
 
     std::filesystem::remove(folder / "scenes/broken.yaml");
     EXPECT_NO_THROW(start()->checkAssets());
+}
+
+TEST(DataCache, EachGameGetsACopyAsFreshAsAParseAndChangedBytesAreParsedAgain) {
+    DataCache cache;
+    const std::string yaml = "title: {font: big}\nextra: 1\n";
+    const Data first = cache.parse(yaml, "a.yaml");
+    (void)first.at("title").at("font");
+    (void)first.at("extra");
+    EXPECT_NO_THROW(first.checkAllRead());
+
+    const Data second = cache.parse(yaml, "a.yaml");
+    (void)second.at("title").at("font");
+    EXPECT_THROW(second.checkAllRead(), AssetError) << "what another game read counts for nothing here";
+    EXPECT_EQ(cache.parse("title: {font: small}\n", "a.yaml").at("title").at("font").text(), "small");
+    EXPECT_EQ(cache.parse(yaml, "b.yaml").at("extra").text(), "1");
+    try {
+        (void)cache.parse(yaml, "b.yaml").at("missing");
+        ADD_FAILURE() << "a missing key passed";
+    } catch (const AssetError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("b.yaml:1")) << "the file that was asked for";
+    }
+    EXPECT_THROW((void)cache.parse("a: [", "c.yaml"), AssetError);
 }
 
 } // namespace

@@ -26,6 +26,17 @@ private:
     std::vector<std::string>& mLog;
 };
 
+/// Writes down each layout that reaches it.
+class LayoutRecorder final : public Component {
+public:
+    LayoutRecorder(Node& owner, std::vector<std::string>& log) : Component(owner), mLog(log) {}
+
+    void layOut() override { mLog.push_back(node().name()); }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
 Steps ticking(std::vector<std::string>& log) {
     for (;;) {
         co_await seconds(1);
@@ -355,6 +366,43 @@ TEST_F(NodeTest, AFrameInWhichNothingChangedDrawsNothing) {
     EXPECT_TRUE(drawsAfter([&] { tweenScale(card, Vec2(1), Vec2(2), 2 * FRAME); }));
     EXPECT_TRUE(drawsAfter([] {})) << "the tween's last frame";
     EXPECT_FALSE(drawsAfter([] {})) << "the tween is over";
+}
+
+TEST_F(NodeTest, LayoutsRunWhereverTheyComeAfterTheWalkPassedTheirPlacesBy) {
+    // Subtrees that held no layout of their own when the walk last came, and later gain one.
+    Node& table = stage.root().addChild("table");
+    Node& seat = table.addChild("seat");
+    seat.add<Recorder>(log);
+    Node& pile = table.addChild("pile");
+    Node& area = stage.root().addChild("area");
+    area.addChild("first");
+    Node& loose = area.addChild("loose");
+    step();
+    ASSERT_THAT(log, ElementsAre("seat create", "seat enable", "seat start"));
+    log.clear();
+    const auto layoutsAfter = [&](const std::function<void()>& change) {
+        log.clear();
+        change();
+        stage.invalidate();
+        step();
+        return log;
+    };
+
+    EXPECT_THAT(layoutsAfter([&] { seat.addChild("card").add<LayoutRecorder>(log); }), ElementsAre("card"));
+    EXPECT_THAT(layoutsAfter([&] { seat.find("card")->setParent(pile); }), ElementsAre("card"))
+        << "moved to a subtree that had none";
+    EXPECT_THAT(layoutsAfter([&] {
+                    auto built = std::make_unique<Node>(stage, "built");
+                    built->addChild("label").add<LayoutRecorder>(log);
+                    loose.adopt(std::move(built));
+                }),
+                ElementsAre("card", "label"));
+    EXPECT_THAT(layoutsAfter([&] { loose.setSiblingIndex(0); }), ElementsAre("card", "label"));
+    EXPECT_THAT(layoutsAfter([&] { area.setSiblingIndex(0); }), ElementsAre("label", "card"))
+        << "in tree order";
+    EXPECT_THAT(layoutsAfter([&] { pile.find("card")->destroy(); }), ElementsAre("label"));
+    EXPECT_THAT(layoutsAfter([&] { loose.setActive(false); }), IsEmpty());
+    EXPECT_THAT(layoutsAfter([&] { loose.setActive(true); }), ElementsAre("label"));
 }
 
 } // namespace

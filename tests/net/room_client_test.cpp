@@ -355,6 +355,17 @@ TEST_F(RoomClientTest, OnlyTheMasterHandsTheRoleOnAndANewMasterIsNamedBeforeTheO
     frame();
     EXPECT_THAT(table[1]->recorder.take(), ElementsAre("master 2", "gone 1 {}", "toMaster from 2 [2]"));
     EXPECT_THAT(table[2]->recorder.take(), ElementsAre("master 2", "gone 1 {}"));
+
+    // A hand-over to a player who left meanwhile is refused: the master that let the role go hears that it
+    // has it again, so that it carries on; the others heard of no change and hear of none.
+    std::vector<Player*> third = room(4, 3, "third");
+    third[2]->client.disconnect();
+    ASSERT_TRUE(third[0]->client.setMasterClient(3));
+    EXPECT_FALSE(third[0]->client.isMasterClient());
+    frame();
+    EXPECT_THAT(third[0]->recorder.take(), ElementsAre("gone 3 {}", "master 1"));
+    EXPECT_TRUE(third[0]->client.isMasterClient());
+    EXPECT_THAT(third[1]->recorder.take(), ElementsAre("gone 3 {}"));
 }
 
 TEST_F(RoomClientTest, EveryoneSeesAPlayersOwnPropertiesAndTheLastOnesWhenHeLeaves) {

@@ -1,4 +1,6 @@
+#include "online/wire_args.h"
 #include "tests/online/online_players.h"
+#include "tests/support/hands.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,38 @@ TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
     EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
 }
 
+// An acknowledgement of a draw or of a discard counts once for each client, and only for the move in
+// progress: one sent twice, or one of an earlier turn, adds nothing.
+TEST(HandProtocol, EachAcknowledgementCountsOnceAndOnlyForTheMoveInProgress) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    HandProtocol& hand = players.photon(master).hand;
+    const int masterId = players.client(master).masterClientId();
+    ASSERT_EQ(turnOf(players, master), masterId);
+    const int turn = hand.mTurn;
+    const net::RoomPlayer first =
+        *players.client(master).player(players.table((master + 1) % 3).localPlayer().mID);
+    const net::RoomPlayer second =
+        *players.client(master).player(players.table((master + 2) % 3).localPlayer().mID);
+    using Handler = void (HandProtocol::*)(const net::RoomPlayer&, const nlohmann::json&);
+    const std::vector<std::pair<Handler, int HandProtocol::*>> acks{
+        {&HandProtocol::cardAddedAck, &HandProtocol::mCardAddedAck},
+        {&HandProtocol::cardDiscardedAck, &HandProtocol::mCardDiscarded}};
+    for (const auto& [ack, count] : acks) {
+        (hand.*ack)(first, {masterId, turn});
+        (hand.*ack)(first, {masterId, turn});
+        EXPECT_EQ(hand.*count, 1) << "twice from one client";
+        (hand.*ack)(second, {masterId, turn - 1});
+        (hand.*ack)(second, {"1", turn});
+        EXPECT_EQ(hand.*count, 1) << "late, or without a seat";
+        (hand.*ack)(second, {masterId, turn});
+        EXPECT_EQ(hand.*count, 2);
+    }
+    players.run(1);
+    EXPECT_EQ(turnOf(players, master), masterId) << "no move was made, so the turn stays";
+}
+
 // A modified client's calls: those that its player may not make, and those whose arguments are unsound,
 // change nothing at the others' tables.
 TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
@@ -189,6 +223,34 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, all(players));
+}
+
+// A client that was still dealing held the moves that came meanwhile: a move that comes in the frame in which
+// its deal ends waits behind them, so the draw is applied before the discard that follows it.
+TEST(HandProtocol, AMoveAfterTheDealWaitsBehindThoseHeldDuringIt) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t mover = gameOf(players, turnOf(players, 0));
+    const std::size_t other = 1 - mover;
+    const int moverId = players.table(mover).localPlayer().mID;
+    GameManager& table = players.table(other);
+    PhotonManager& photon = players.photon(other);
+    const int turn = photon.hand.mTurn;
+    const Card thrown = table.playerById(moverId)->mCards.front();
+    net::RoomPlayer sender = *players.client(other).player(moverId);
+    sender.sentAsMaster = players.client(other).masterClientId() == moverId;
+    nlohmann::json drop = wire::cardNumbers(thrown);
+    drop.insert(drop.begin(), moverId);
+    drop.push_back(turn);
+
+    table.mDealing = true;
+    photon.onRpc(sender, "onNewCardTaken", {moverId, turn});
+    table.mDealing = false;
+    photon.onRpc(sender, "onCardDroppedByOtherPlayer", drop);
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(moverId)->mCards.size(), 13U);
+    ASSERT_FALSE(table.mOpenPile.empty());
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
 }
 
 // The computer seat is played on the master alone, once, and every client sees its moves.
@@ -378,6 +440,65 @@ TEST(HandProtocol, APauseLowersTheThreshold) {
     ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, 1));
     players.run(1);
     expectSameTable(players, awake);
+}
+
+// Back within the turn that he had left, a player plays on. Away for longer he has left the table: at a
+// private table his hand is dropped and the two others play on, at a random table a computer plays his seat.
+// Who goes away is once the master, once another.
+TEST(HandProtocol, APauseLongerThanTheTurnLeftLeavesTheTable) {
+    struct Case {
+        std::string what;
+        std::int32_t mode;
+        bool isMaster;
+        float beyond; ///< Seconds away past the allowance; below 0, within it.
+        std::string dialog;
+    };
+    const std::vector<Case> cases{
+        {"private, back in time", Constants::PRIVATE_TABLE, false, -3, ""},
+        {"private, too long", Constants::PRIVATE_TABLE, true, 3,
+         "Your hand was dropped because you left table"},
+        {"random, back in time", Constants::MULTIPLAYER, true, -3, ""},
+        {"random, too long", Constants::MULTIPLAYER, false, 3, "You left table"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        OnlinePlayers players(3);
+        seat(players, test.mode, 3);
+        const std::size_t master = players.master();
+        const std::size_t sleeper = test.isMaster ? master : (master + 1) % 3;
+        const int sleeperId = players.table(sleeper).localPlayer().mID;
+        players[sleeper].engine().setInBackground(true);
+        const float allowance = players.table(sleeper).leaving.mBgTimeOut;
+        ASSERT_GT(allowance, 3);
+        players.run(allowance + test.beyond);
+        players[sleeper].engine().setInBackground(false);
+        players.run(1);
+
+        const std::size_t other = (sleeper + 1) % 3;
+        const Player& seen = *players.table(other).playerById(sleeperId);
+        const bool isShown = std::ranges::any_of(
+            players[sleeper].engine().stage.root().getAllBelow<Label>(),
+            [&](const Label* label) { return label->node().isShown() && label->text() == test.dialog; });
+        if (test.dialog.empty()) {
+            EXPECT_FALSE(players[sleeper].app().ui.dialogBox.showingDialog());
+            EXPECT_TRUE(players.client(sleeper).inRoom());
+            EXPECT_FALSE(seen.mPaused || seen.mDropped || seen.mIsAI);
+            continue;
+        }
+        EXPECT_TRUE(isShown);
+        EXPECT_FALSE(players.client(sleeper).inRoom());
+        if (test.mode == Constants::PRIVATE_TABLE) {
+            EXPECT_TRUE(seen.mDropped);
+            EXPECT_EQ(seen.mRoundPoints, 80);
+        } else {
+            EXPECT_TRUE(seen.mIsAI);
+        }
+        // The two who stay carry on with the hand.
+        std::vector<std::size_t> stay;
+        for (std::size_t i : all(players))
+            if (i != sleeper) stay.push_back(i);
+        playTurns(players, stay, 3);
+    }
 }
 
 // Two declarations that cross on the wire: each client counts the two seats and the results come, once.
@@ -637,6 +758,38 @@ TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) 
     EXPECT_NE(heir, master);
     EXPECT_TRUE(players.runUntil([&] { return turnOf(players, heir) != masterId; }, 60))
         << "the turn of the leaver never ended";
+}
+
+// The same leaver goes during the show, once the others have declared: their own hand is over for them, but
+// not the table's, so his seat is declared for him and the results come.
+TEST(HandProtocol, AnEarlierGameoverLeaverDuringTheShowIsDeclaredForAndTheResultsCome) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t shower = gameOf(players, turnOf(players, 0));
+    const std::size_t other = (shower + 1) % players.size();
+    const std::size_t leaver = (shower + 2) % players.size();
+    players.table(leaver).setLocalReason("gameover");
+    // The player to move holds a show, on every client, and declares it as his ring runs out; the cut card,
+    // a six, has no part in it.
+    const int showerId = players.table(shower).localPlayer().mID;
+    Cards show;
+    for (const Meld& meld : readGroups("2h0 3h0 4h0 / 7c0 8c0 9c0 / jd0 js0 jc0 jh0 / 3s0 4s0 5s0"))
+        show.insert(show.end(), meld.mCards.begin(), meld.mCards.end());
+    for (std::size_t i : all(players)) {
+        players.table(i).playerById(showerId)->mCards = show;
+        players.table(i).mJokerCard = readCard("6d1");
+    }
+    players.table(shower).declarations.declareOnTimeOut();
+    ASSERT_TRUE(players.runUntil([&] { return players.table(other).mShowMode; }, 5));
+    players.table(other).declarations.declareOnTimeOut();
+    players.run(1);
+    const int leaverId = players.table(leaver).localPlayer().mID;
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    for (std::size_t i : {shower, other}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(players.runUntil([&] { return players.table(i).animated; }, 10)) << "no results";
+        EXPECT_TRUE(players.table(i).playerById(leaverId)->mDeclared);
+    }
 }
 
 } // namespace

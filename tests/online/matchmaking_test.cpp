@@ -67,6 +67,41 @@ TEST(RandomTable, AFullRoomIsSeatedAtOnce) {
     EXPECT_TRUE(ping.get<Label>()->text().ends_with("ms")) << ping.get<Label>()->text();
 }
 
+// A third player joins just as the master names the two who waited out the time-out: the master has not
+// heard of him yet, the other player has. Both seat the two named, with computer players beside them, and
+// the latecomer looks for another room.
+TEST(RandomTable, APlayerWhoJoinsAsThePlayersAreNamedIsNotSeated) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::MULTIPLAYER, 4);
+    players.run(1);
+    players.openTable(1, Constants::MULTIPLAYER, 4);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(1).inRoom(); }, 5));
+    ASSERT_TRUE(players.client(0).isMasterClient());
+    const std::string room = players.client(0).roomName();
+    // The master runs no frames while the third player comes in, so his arrival has not reached it.
+    players.openTable(2, Constants::MULTIPLAYER, 4);
+    for (float passed = 0; passed < 5 && !players.client(2).inRoom(); passed += TestGame::FRAME) {
+        players[1].run();
+        players[2].run();
+        players.backend.server.advance(TestGame::FRAME);
+    }
+    ASSERT_EQ(players.client(2).roomName(), room);
+    players.photon(0).mTimer = Matchmaking::RANDOM_TIME_OUT - 1;
+    players.photon(0).matchmaking.startWaitTimer();
+
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(0) && players.isSeated(1); }, 5));
+    for (std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(idsOf(players.table(i)), (std::vector<int>{-4, -3, 1, 2}));
+        EXPECT_EQ(players.photon(i).mNumOfActivePlayers, 2);
+    }
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 15));
+    players.run(5);
+    EXPECT_NE(players.client(2).roomName(), room);
+    EXPECT_EQ(players.photon(0).mNumOfActivePlayers, 2) << "the latecomer's leave counts for nothing";
+    expectSameTable(players, {0, 1});
+}
+
 // The code of a new private table is shown to its maker; a friend who types it joins, and one who types
 // another code is told so.
 TEST(PrivateTable, AFriendJoinsByTheCode) {

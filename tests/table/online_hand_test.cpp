@@ -98,6 +98,34 @@ TEST(OnlineHand, AnotherPlayersDeclarationIsJudgedOnArrival) {
     }
 }
 
+// The master declares a computer seat that holds fourteen cards, thirteen of them in its melds: the card
+// left out goes on the pile on the master as on the client that the declaration reaches.
+TEST(OnlineHand, AComputerSeatsSpareCardLiesOnEveryPile) {
+    const Cards held = readCards("2h0 3h0 4h0 7c0 8c0 9c0 jd0 js0 jc0 jh0 3s0 4s0 5s0 kd1");
+    TestGame masterGame;
+    TestGame otherGame;
+    FakeNetwork* network = nullptr;
+    FakeNetwork* otherNetwork = nullptr;
+    GameManager& master = openOnlineTable(masterGame, network, Constants::MULTIPLAYER, 3);
+    GameManager& other = openOnlineTable(otherGame, otherNetwork, Constants::MULTIPLAYER, 3);
+    otherNetwork->isMaster = false;
+    seatAndDeal(masterGame, master, {1, 2}, 1);
+    seatAndDeal(otherGame, other, {1, 2}, 2);
+    for (GameManager* table : {&master, &other}) {
+        table->playerById(3)->mCards = held;
+        table->mJokerCard = readCard("6d1");
+    }
+    master.declarations.declarePlayerCards(3);
+    ASSERT_TRUE(network->hasSent("declareShow 3 13"));
+    other.declarations.onPlayerDeclare(3, master.playerById(3)->mPlayerMelds);
+    for (GameManager* table : {&master, &other}) {
+        EXPECT_EQ(table->playerById(3)->mCards.size(), 13U);
+        ASSERT_FALSE(table->mOpenPile.empty());
+        EXPECT_EQ(table->mOpenPile.back(), readCard("kd1"));
+    }
+    EXPECT_EQ(master.mOpenPile, other.mOpenPile);
+}
+
 } // namespace
 } // namespace rummy::testing
 

@@ -1,4 +1,5 @@
 #include "engine/text/markup.h"
+#include "engine/text/unicode.h"
 #include "table/game_manager.h"
 #include "tests/table/online_table.h"
 
@@ -153,6 +154,44 @@ TEST(OnlineLaunch, ProfilesFromTheRoomNameAndDressTheirSeat) {
                             [](const std::string& call) { return call.starts_with("setPlayerInfo 1 "); }));
 }
 
+// The local seat reads YOU for the table's maker and for every joiner, wherever the room's order puts him,
+// in the first hand and in the rematch; the name plate writes in capitals.
+TEST(OnlineLaunch, TheLocalSeatReadsYouForTheMakerAndEveryJoiner) {
+    struct Case {
+        std::string what;
+        std::int32_t mode;
+        std::vector<int> actors;
+        int local;
+    };
+    const std::vector<Case> cases{
+        {"the maker of a table of two", Constants::PRIVATE_TABLE, {1, 2}, 1},
+        {"the joiner of a table of two", Constants::PRIVATE_TABLE, {1, 2}, 2},
+        {"the second of three", Constants::PRIVATE_TABLE, {1, 2, 3}, 2},
+        {"the last of four", Constants::PRIVATE_TABLE, {1, 2, 3, 4}, 4},
+        {"a joiner after a gap", Constants::PRIVATE_TABLE, {2, 5, 7}, 5},
+        {"the second at a random table", Constants::MULTIPLAYER, {1, 2}, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, test.mode, static_cast<int>(test.actors.size()));
+        network->isMaster = test.local == test.actors.front();
+        // A guest who picked his picture at the title: the seat shows it at once.
+        game.app().preferences.setLoginType(LoginType::Guest);
+        game.app().playFab.guestAvatarIndex = 2;
+        const auto shownName = [&table] {
+            return unicode::toUpper(table.placeOf(table.localPlayer()).mPlayerNameText->text());
+        };
+        seatAndDeal(game, table, test.actors, test.local);
+        EXPECT_EQ(shownName(), "YOU");
+        table.resetUIForNextGame();
+        table.nextHand.prepareRematch();
+        seatAndDeal(game, table, test.actors, test.local);
+        EXPECT_EQ(shownName(), "YOU") << "in the rematch";
+    }
+}
+
 TEST(OnlineLaunch, ANewPrivateTableShowsItsCodeAndSharesTheInvitation) {
     TestGame game;
     FakeNetwork* network = nullptr;
@@ -192,6 +231,23 @@ TEST(OnlineLaunch, TheFallBackToComputerPlayersLeavesTheRoom) {
     EXPECT_TRUE(network->hasSent("leaveRoom"));
     EXPECT_EQ(table.mLaunch.mGameMode, Constants::FAKE_MULTIPLAYER);
     EXPECT_EQ(table.localPlayer().mCards.size() >= 13, true);
+}
+
+// Nobody stays to join a private table: its code goes with the wait, so that nothing covers the hand that
+// the computer players deal, not even the back key's wait for friends.
+TEST(OnlineLaunch, APrivateTableThatFallsBackToComputerPlayersPutsItsCodeAway) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    table.onlineLaunch.showPrivateRoomCode("4321");
+    game.run(1);
+    ASSERT_TRUE(game.node("GameSceneHUD/shareCodeWindow").isShown());
+    table.onlineLaunch.startFakeMultiPlayerGame();
+    game.run(5);
+    EXPECT_FALSE(game.node("GameSceneHUD/shareCodeWindow").isShown());
+    game.pressBack();
+    game.run(1);
+    EXPECT_FALSE(table.mProgressDlg->isActive());
 }
 
 } // namespace

@@ -80,14 +80,15 @@ TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateO
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
-// While the local show is under way the leaver's cards are declared as they lie: they pay what they cost,
-// and the one left wins.
+// While the show is under way the leaver's cards are declared as they lie: they pay what they cost, and the
+// one left wins.
 TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
     seatAndDeal(game, table, {1, 2}, 1);
     table.mShowMode = true;
+    table.localPlayer().mDeclared = true;
     network->mNumOfActivePlayers = 1;
     Player& leaver = *table.playerById(2);
     leaver.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
@@ -98,6 +99,26 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     EXPECT_TRUE(table.animated);
     EXPECT_EQ(table.mRoundWinner, 1);
     EXPECT_EQ(leaver.mRoundPoints, 80);
+}
+
+// The local player has shown but not yet declared when a player leaves: nobody has declared, so the leaver
+// drops out as at any turn, on this client as on the others, and the local declaration is the first.
+TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    table.mShowMode = true;
+    network->mNumOfActivePlayers = 2;
+    Player& leaver = *table.playerById(2);
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    EXPECT_TRUE(leaver.mDropped);
+    EXPECT_FALSE(leaver.mDeclared);
+    EXPECT_EQ(leaver.mRoundPoints, 80);
+    EXPECT_FALSE(network->hasSent("declareShow 2 13"));
+    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), true);
+    EXPECT_EQ(table.mRoundWinner, 1);
+    EXPECT_EQ(table.localPlayer().mRoundPoints, 0);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
@@ -131,8 +152,6 @@ TEST(OnlineLeaving, TheTimeAwayIsTheTurnLeftAndTooLongLeavesTheTable) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
-    double now = 1000;
-    table.leaving.mNow = [&now] { return now; };
     seatAndDeal(game, table, {1, 2}, 1);
     table.turns.setPlayerTurn(1);
     game.run(12);
@@ -140,14 +159,14 @@ TEST(OnlineLeaving, TheTimeAwayIsTheTurnLeftAndTooLongLeavesTheTable) {
     game.engine().setInBackground(true);
     EXPECT_NEAR(table.leaving.mBgTimeOut, Timer::waitTime - used, 0.01);
     EXPECT_TRUE(network->hasSent("setPlayerAsAi 1 true"));
-    now += table.leaving.mBgTimeOut - 1;
+    game.run(table.leaving.mBgTimeOut - 1);
     game.engine().setInBackground(false);
     game.run(0.5f);
     EXPECT_TRUE(network->hasSent("getCurrentStateOfGame 1"));
     EXPECT_FALSE(game.app().ui.dialogBox.showingDialog());
 
     game.engine().setInBackground(true);
-    now += table.leaving.mBgTimeOut;
+    game.run(table.leaving.mBgTimeOut + 0.1f);
     game.engine().setInBackground(false);
     game.run(0.5f);
     EXPECT_TRUE(showsText(game, "You left table"));
@@ -158,11 +177,9 @@ TEST(OnlineLeaving, APrivateTableBeforeItsFirstDealWaitsForAsLongAsItTakes) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
-    double now = 0;
-    table.leaving.mNow = [&now] { return now; };
     table.onlineLaunch.showPrivateRoomCode("1234");
     game.engine().setInBackground(true);
-    now += 3600;
+    game.run(3600);
     game.engine().setInBackground(false);
     game.run(1);
     EXPECT_FALSE(game.app().ui.dialogBox.showingDialog());

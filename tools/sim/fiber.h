@@ -1,83 +1,134 @@
 #pragma once
 
-#include <condition_variable>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <new>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define RUMMY_FIBER_SANITIZED 1
+#endif
 
 namespace rummy::sim {
 
-/// One player's line of play, written as if it had the clock to itself: it runs on a thread of its own,
-/// but never beside the caller. `resume` hands it the turn and waits until it hands the turn back by
-/// `yield` (or ends), so a run is as determined by its seed as on one thread.
+/// One player's line of play, written as if it had the clock to itself: it runs on a stack of its own, on
+/// the caller's thread. `resume` hands it the turn and returns when it hands the turn back by `yield` (or
+/// ends), so a run is as determined by its seed as straight-line code, and a hand-over costs no more than a
+/// call.
 class Fiber {
 public:
-    explicit Fiber(std::function<void()> body)
-        : mThread([this, body = std::move(body)] {
-              {
-                  std::unique_lock lock(mMutex);
-                  mWake.wait(lock, [this] { return mIsFibersTurn; });
-              }
-              if (!mIsStopping) {
-                  try {
-                      body();
-                  } catch (const Stopped&) {
-                  } catch (...) {
-                      mError = std::current_exception();
-                  }
-              }
-              std::unique_lock lock(mMutex);
-              mIsFinished = true;
-              mIsFibersTurn = false;
-              mWake.notify_all();
-          }) {}
+    /// As much as a thread's stack; the pages are only taken as they are touched.
+    static constexpr std::size_t STACK_SIZE = std::size_t{8} << 20;
+
+    explicit Fiber(std::function<void()> body) : mBody(std::move(body)) {
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        mMapped = STACK_SIZE + page;
+        void* mapped = ::mmap(nullptr, mMapped, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        mStack = static_cast<char*>(mapped);
+        // The lowest page stays closed, so that a stack that runs over faults at once.
+        ::mprotect(mStack, page, PROT_NONE);
+        ::getcontext(&mOwn);
+        mOwn.uc_stack.ss_sp = mStack + page;
+        mOwn.uc_stack.ss_size = STACK_SIZE;
+        mOwn.uc_link = nullptr;
+        const auto self = reinterpret_cast<std::uintptr_t>(this);
+        ::makecontext(&mOwn, reinterpret_cast<void (*)()>(&Fiber::enter), 2,
+                      static_cast<unsigned>(self & 0xffffffffU), static_cast<unsigned>(self >> 32));
+    }
 
     /// A fiber that has not ended is unwound from its `yield`.
     ~Fiber() {
-        if (!isFinished()) {
+        if (mIsStarted && !mIsFinished) {
             mIsStopping = true;
             resume();
         }
-        mThread.join();
+        ::munmap(mStack, mMapped);
     }
     Fiber(const Fiber&) = delete;
     Fiber& operator=(const Fiber&) = delete;
 
     /// Runs the fiber until it yields or ends; rethrows what it threw.
     void resume() {
-        std::unique_lock lock(mMutex);
         if (mIsFinished) return;
-        mIsFibersTurn = true;
-        mWake.notify_all();
-        mWake.wait(lock, [this] { return !mIsFibersTurn; });
+        mIsStarted = true;
+#ifdef RUMMY_FIBER_SANITIZED
+        void* fakeStack = nullptr;
+        __sanitizer_start_switch_fiber(&fakeStack, mOwn.uc_stack.ss_sp, mOwn.uc_stack.ss_size);
+        ::swapcontext(&mCaller, &mOwn);
+        __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
+#else
+        ::swapcontext(&mCaller, &mOwn);
+#endif
         if (mError) std::rethrow_exception(std::exchange(mError, nullptr));
     }
 
     /// From inside the fiber: back to the caller of `resume`, until the next one.
     void yield() {
-        std::unique_lock lock(mMutex);
-        mIsFibersTurn = false;
-        mWake.notify_all();
-        mWake.wait(lock, [this] { return mIsFibersTurn; });
+#ifdef RUMMY_FIBER_SANITIZED
+        void* fakeStack = nullptr;
+        __sanitizer_start_switch_fiber(&fakeStack, mCallerStack, mCallerStackSize);
+        ::swapcontext(&mOwn, &mCaller);
+        __sanitizer_finish_switch_fiber(fakeStack, &mCallerStack, &mCallerStackSize);
+#else
+        ::swapcontext(&mOwn, &mCaller);
+#endif
         if (mIsStopping) throw Stopped{};
     }
 
     bool isFinished() const {
-        std::unique_lock lock(mMutex);
         return mIsFinished;
     }
 
 private:
     struct Stopped {};
 
-    mutable std::mutex mMutex;
-    std::condition_variable mWake;
-    bool mIsFibersTurn = false;
+    static void enter(unsigned low, unsigned high) {
+        auto* fiber = reinterpret_cast<Fiber*>(static_cast<std::uintptr_t>(low) |
+                                               static_cast<std::uintptr_t>(high) << 32);
+#ifdef RUMMY_FIBER_SANITIZED
+        __sanitizer_finish_switch_fiber(nullptr, &fiber->mCallerStack, &fiber->mCallerStackSize);
+#endif
+        fiber->run();
+    }
+
+    [[noreturn]] void run() {
+        if (!mIsStopping) {
+            try {
+                mBody();
+            } catch (const Stopped&) {
+            } catch (...) {
+                mError = std::current_exception();
+            }
+        }
+        mIsFinished = true;
+#ifdef RUMMY_FIBER_SANITIZED
+        // This stack is left for good.
+        __sanitizer_start_switch_fiber(nullptr, mCallerStack, mCallerStackSize);
+#endif
+        ::setcontext(&mCaller);
+        std::terminate();
+    }
+
+    std::function<void()> mBody;
+    ucontext_t mOwn{};
+    ucontext_t mCaller{};
+    char* mStack = nullptr;
+    std::size_t mMapped = 0;
+    const void* mCallerStack = nullptr;
+    std::size_t mCallerStackSize = 0;
+    bool mIsStarted = false;
     bool mIsFinished = false;
     bool mIsStopping = false;
     std::exception_ptr mError;
-    std::thread mThread; ///< Last, so that it starts after the rest is made.
 };
 
 } // namespace rummy::sim

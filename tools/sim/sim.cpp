@@ -150,9 +150,10 @@ public:
           mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
-    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
+    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
+               const WallClock& clock, DataCache& dataCache)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector)),
+          mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
@@ -188,13 +189,18 @@ private:
         return game;
     }
 
-    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector) {
+    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector,
+                                               const WallClock& clock, DataCache& dataCache) {
         TestGame::Options game;
+        game.wallClock = &clock;
         game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
         game.skin = ONLINE_SKIN;
         game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
         game.backend = &connector;
         game.deviceIdentifier = fmt::format("{:08x}{:024x}", options.seed, index + 1);
+        // The run steps the online games' engines itself, and draws only the pictures it saves.
+        game.draws = false;
+        game.dataCache = &dataCache;
         return game;
     }
 
@@ -360,6 +366,7 @@ public:
     bool isCreator(const Simulation& game) const { return game.index() == mCreator; }
     int budget() const { return mBudget; }
     std::optional<std::string> roomCode; ///< The private table's code, once its creator has read it.
+    DataCache dataCache;                 ///< The games read the same assets.
 
     /// The room that a game's table is in, empty when none.
     static std::string roomOf(Simulation& game) {
@@ -436,6 +443,8 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    /// The run's time as the games' machines keep it: it goes on while a game is in the background.
+    testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;
     double mNow = 0;
     bool mIsOver = false;
@@ -1611,7 +1620,7 @@ Report OnlineRun::play() {
         seat->connector = &mNetwork.connector();
         if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
         net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
-        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links, mWallClock, dataCache);
         Simulation* game = seat->game.get();
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
@@ -1624,6 +1633,7 @@ Report OnlineRun::play() {
     };
     while (!mIsOver) {
         mNow += frame;
+        mWallClock.seconds = mNow;
         mNetwork.advanceTo(mNow);
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));

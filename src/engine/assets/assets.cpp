@@ -48,8 +48,8 @@ auto& cached(Map& cache, std::string_view name, Load load) {
 
 } // namespace
 
-Assets::Assets(std::filesystem::path root, Rasterizer& rasterizer)
-    : mRoot(std::move(root)), mRasterizer(rasterizer) {
+Assets::Assets(std::filesystem::path root, Rasterizer& rasterizer, DataCache* dataCache)
+    : mRoot(std::move(root)), mRasterizer(rasterizer), mDataCache(dataCache) {
     if (std::error_code error; !std::filesystem::is_directory(mRoot, error))
         throw AssetError(mRoot.string(), "the folder of assets is missing");
     loadShapes();
@@ -61,6 +61,11 @@ std::string Assets::read(std::string_view file) const {
     std::string bytes = readFile(path(file), error);
     if (error) throw AssetError(file, error.message());
     return bytes;
+}
+
+Data Assets::readData(std::string_view file) const {
+    const std::string yaml = read(file);
+    return mDataCache != nullptr ? mDataCache->parse(yaml, file) : Data::parse(yaml, file);
 }
 
 std::vector<std::string> Assets::listData(std::string_view folder) const {

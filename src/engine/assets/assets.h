@@ -17,11 +17,12 @@ namespace rummy {
 /// throws `AssetError`.
 class Assets {
 public:
-    Assets(std::filesystem::path root, Rasterizer& rasterizer);
+    /// With a cache, data files that other games in this process parsed already are copied, not parsed.
+    Assets(std::filesystem::path root, Rasterizer& rasterizer, DataCache* dataCache = nullptr);
 
     std::filesystem::path path(std::string_view file) const { return mRoot / file; }
     std::string read(std::string_view file) const;
-    Data readData(std::string_view file) const { return Data::parse(read(file), file); }
+    Data readData(std::string_view file) const;
 
     /// The names, without ".yaml" and in alphabetical order, of the data files directly in `folder`.
     std::vector<std::string> listData(std::string_view folder) const;
@@ -55,6 +56,7 @@ private:
 
     std::filesystem::path mRoot;
     Rasterizer& mRasterizer;
+    DataCache* mDataCache;
     ByName<PictureShape> mShapes;
     ByName<PictureRef> mPictures;
     ByName<std::shared_ptr<Typeface>> mTypefaces;

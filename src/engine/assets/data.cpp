@@ -48,6 +48,18 @@ Data Data::parse(const std::string& yaml, std::string_view file) {
     }
 }
 
+Data DataCache::parse(const std::string& yaml, std::string_view file) {
+    const std::lock_guard lock(mMutex);
+    auto found = mFiles.find(file);
+    if (found != mFiles.end() && found->second.yaml == yaml) return found->second.data;
+    Data data = Data::parse(yaml, file);
+    if (found == mFiles.end())
+        mFiles.emplace(std::string(file), Parsed{yaml, data});
+    else
+        found->second = Parsed{yaml, data};
+    return data;
+}
+
 const std::string& Data::text() const {
     if (mKind != Kind::Text) fail("expected a single value");
     return mText;

@@ -2,7 +2,9 @@
 
 #include "engine/assets/asset_error.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,22 @@ private:
     int mLine = 0;
     std::string mSubject;
     mutable bool mIsRead = false;
+};
+
+/// Files parsed once for several games that run side by side in one process and read the same assets. Each
+/// game asks with the bytes that it read and gets a copy of its own, the same as a parse of those bytes.
+class DataCache {
+public:
+    Data parse(const std::string& yaml, std::string_view file);
+
+private:
+    struct Parsed {
+        std::string yaml;
+        Data data;
+    };
+
+    std::mutex mMutex;
+    std::map<std::string, Parsed, std::less<>> mFiles;
 };
 
 } // namespace rummy

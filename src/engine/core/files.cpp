@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 
@@ -49,12 +49,21 @@ std::error_code writeDurably(const std::filesystem::path& path, std::string_view
 std::string readFile(const std::filesystem::path& path, std::error_code& error) {
     const Descriptor file(path, O_RDONLY);
     error = file.isOpen() ? std::error_code() : lastError();
-    std::string contents;
-    std::array<char, 65536> buffer{};
+    // Read straight into the string, made as large as the file says it is, and a little larger, so that
+    // the read that finds the end needs no more room.
+    struct stat status {};
+    const std::size_t expected =
+        !error && ::fstat(file.number(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    std::string contents(expected + 1, '\0');
+    std::size_t size = 0;
     while (!error) {
-        const ssize_t count = ::read(file.number(), buffer.data(), buffer.size());
-        if (count == 0) return contents;
-        if (count > 0) contents.append(buffer.data(), static_cast<std::size_t>(count));
+        if (size == contents.size()) contents.resize(2 * size);
+        const ssize_t count = ::read(file.number(), contents.data() + size, contents.size() - size);
+        if (count == 0) {
+            contents.resize(size);
+            return contents;
+        }
+        if (count > 0) size += static_cast<std::size_t>(count);
         if (count < 0 && errno != EINTR) error = lastError();
     }
     return {};

@@ -34,6 +34,15 @@ void Component::expose(std::string name, Handler handler) {
     mHandlers.emplace_back(std::move(name), std::move(handler));
 }
 
+void Component::layOut() {
+    stage().addClassWithoutLayout(typeid(*this));
+    endLayout();
+}
+
+void Component::endLayout() {
+    if (std::exchange(mLaysOut, false)) mNode.countLayouts(-1);
+}
+
 void Component::invalidate() const {
     mNode.invalidate();
 }

@@ -54,8 +54,12 @@ public:
     virtual void load(const Fields& /*fields*/) {}
 
     /// Sizes and places nodes. It runs in every frame in which something changed, children first, and again
-    /// for as long as that changes more.
-    virtual void layOut() {}
+    /// for as long as that changes more. A component without a layout keeps this one: once it has run, the
+    /// walks pass by every component of that class.
+    virtual void layOut();
+
+    /// Until a walk found that it has no layout of its own.
+    bool laysOut() const { return mLaysOut; }
 
     virtual void draw(const Painter& /*painter*/) {}
 
@@ -86,6 +90,9 @@ protected:
     }
     void invalidate() const;
 
+    /// From a layout that has nothing more to do, ever: the walks pass this component by from now on.
+    void endLayout();
+
 private:
     friend class Node;
     friend class Stage;
@@ -101,6 +108,7 @@ private:
     bool mIsCreated = false;
     bool mIsRunning = false;
     bool mIsStarted = false;
+    bool mLaysOut = true;
 };
 
 } // namespace rummy

@@ -33,6 +33,7 @@ Node& Node::addChild(std::string name) {
 Node& Node::adopt(std::unique_ptr<Node> child) {
     Node& adopted = *mChildren.emplace_back(std::move(child));
     adopted.mParent = this;
+    countLayouts(adopted.mLayouts);
     if (mIsOnStage && !adopted.mIsOnStage) adopted.enterStage();
     adopted.refresh();
     adopted.invalidate();
@@ -63,6 +64,7 @@ void Node::setSiblingIndex(std::size_t index) {
     std::unique_ptr<Node> self = detach();
     parent.mChildren.insert(parent.mChildren.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
     mParent = &parent;
+    parent.countLayouts(mLayouts);
 }
 
 void Node::destroy() {
@@ -107,6 +109,10 @@ Vec2 Node::fromWorld(Vec2 point) const {
 
 Component& Node::attach(std::unique_ptr<Component> component) {
     Component& attached = *mComponents.emplace_back(std::move(component));
+    if (mStage.hasNoLayout(typeid(attached)))
+        attached.mLaysOut = false;
+    else
+        countLayouts(1);
     if (mIsOnStage) attached.create();
     attached.refresh();
     invalidate();
@@ -118,11 +124,17 @@ void Node::visit(const std::function<void(const Node&)>& visitor) const {
     for (const auto& child : mChildren) child->visit(visitor);
 }
 
+void Node::countLayouts(int change) {
+    if (change == 0) return;
+    for (Node* node = this; node != nullptr; node = node->mParent) node->mLayouts += change;
+}
+
 std::unique_ptr<Node> Node::detach() {
     invalidate();
     const auto slot = mParent->mChildren.begin() + static_cast<std::ptrdiff_t>(siblingIndex());
     std::unique_ptr<Node> self = std::move(*slot);
     mParent->mChildren.erase(slot);
+    mParent->countLayouts(-mLayouts);
     mParent = nullptr;
     return self;
 }

@@ -144,7 +144,12 @@ public:
     /// This node and then its descendants, depth first.
     void visit(const std::function<void(const Node&)>& visitor) const;
 
+    /// Whether a component of this node or of a descendant may lay something out: the layout passes by
+    /// where none does.
+    bool laysOut() const { return mLayouts > 0; }
+
 private:
+    friend class Component;
     friend class Stage;
 
     template <class T>
@@ -156,6 +161,8 @@ private:
 
     Rect parentRect() const { return mParent != nullptr ? mParent->rect() : Rect(); }
     std::unique_ptr<Node> detach();
+    /// Adds to the count of components that lay out, of this node and of those above it.
+    void countLayouts(int change);
     void enterStage();
     void refresh();
     void retire();
@@ -168,6 +175,7 @@ private:
     std::vector<std::unique_ptr<Component>> mComponents;
     Placement mPlacement;
     Lifetime mLifetime;
+    int mLayouts = 0; ///< Components of this node and its descendants whose `layOut` may do something.
     float mAlpha = 1;
     bool mIsActive = true;
     bool mIsOnStage = false;

@@ -10,9 +10,9 @@ constexpr int MOST_LAYOUT_PASSES = 8;
 void layOutTree(Node& node) {
     // By index: a layout may add nodes.
     for (std::size_t index = 0; index < node.children().size(); ++index) // NOLINT(modernize-loop-convert)
-        if (Node& child = *node.children()[index]; child.isShown()) layOutTree(child);
+        if (Node& child = *node.children()[index]; child.isShown() && child.laysOut()) layOutTree(child);
     for (const auto& component : node.components())
-        if (component->isRunning()) component->layOut();
+        if (component->isRunning() && component->laysOut()) component->layOut();
 }
 
 void drawTree(const Node& node, const Painter& outer, const Rect& parentRect) {

@@ -6,6 +6,8 @@
 #include "engine/time/scheduler.h"
 
 #include <memory>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace rummy {
@@ -37,6 +39,10 @@ public:
 
     void invalidate() { mNeedsLayout = mNeedsDrawing = true; }
 
+    /// The classes of component that were found to have no layout, which the walks pass by.
+    bool hasNoLayout(const std::type_info& type) const { return mWithoutLayout.contains(type); }
+    void addClassWithoutLayout(const std::type_info& type) { mWithoutLayout.insert(type); }
+
     /// False while the last draw list still shows everything as it is.
     bool needsDrawing() const { return mNeedsDrawing; }
     const DrawList& draw();
@@ -57,6 +63,7 @@ private:
     std::vector<Ref<Component>> mAwaitingStart;
     Scheduler mScheduler;
     DrawList mDrawList;
+    std::unordered_set<std::type_index> mWithoutLayout;
 };
 
 } // namespace rummy

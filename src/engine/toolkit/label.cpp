@@ -79,7 +79,8 @@ void Label::load(const Fields& fields) {
 }
 
 void Label::layOut() {
-    if (mFit == Fit::None) return;
+    // The fit is set once, at load.
+    if (mFit == Fit::None) return endLayout();
     const Vec2 wanted = layout().size + mMargin.total();
     const Vec2 present = node().sizeDelta();
     node().setSizeDelta({fitsWidth() ? wanted.x : present.x, mFit == Fit::Width ? present.y : wanted.y});

@@ -35,11 +35,18 @@ TestGame::TestGame(const Options& options)
     : mLog([this, keeps = options.keepsLog](Log::Level, std::string_view line) {
           if (keeps) mLines.emplace_back(line);
       }),
-      mRasterizer(sdl::makeRasterizer()) {
+      mRasterizer(sdl::makeRasterizer()), mDraws(options.draws) {
     store.contents = options.stored;
-    const Platform platform{
-        device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
-        options.seed};
+    const Platform platform{device,
+                            audio,
+                            *mRasterizer,
+                            store,
+                            options.wallClock != nullptr ? *options.wallClock : clock,
+                            mLog,
+                            options.assets,
+                            Screen::ofSize(options.screen),
+                            options.seed,
+                            options.dataCache};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
                                                          .deviceIdentifier = options.deviceIdentifier});
@@ -53,8 +60,9 @@ void TestGame::run(float seconds) {
     int frames = std::max(1, static_cast<int>(std::ceil(seconds / FRAME - 1e-3f)));
     while (frames-- > 0) {
         // As the window does: a frame is drawn only when it would show something new.
+        clock.advance(FRAME);
         engine().step(FRAME);
-        mLastFrameDrew = engine().stage.needsDrawing();
+        mLastFrameDrew = mDraws && engine().stage.needsDrawing();
         if (mLastFrameDrew) engine().stage.draw();
     }
 }
