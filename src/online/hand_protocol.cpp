@@ -25,7 +25,7 @@ void HandProtocol::reset() {
     mDrawAcks.clear();
     mDiscardAcks.clear();
     mDealAck = mCardAddedAck = mCardDiscarded = 0;
-    mDealDone = mDealSettled = mInheritsAfterDeal = false;
+    mDealDone = mDealSettled = mInheritsAfterDeal = mAwaitsDeckOrder = false;
     mFirstTurnHand = mDiscardedTurn = mProcessedTurn = mAiDrawTurn = mAiDiscardTurn = -1;
     mInheritedTurn = mInheritedHand = -1;
 }
@@ -361,7 +361,15 @@ void HandProtocol::inherit() {
 void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
-    if (!photon.isMasterClient() || mHand == 0) return;
+    if (!photon.isMasterClient()) return;
+    if (mAwaitsDeckOrder) {
+        // The old master seated the room and went before his deck order went out.
+        sendCardIndices(table.getShuffledCardIndices());
+        photon.roomClient().setRoomOpen(false);
+        photon.roomClient().setRoomVisible(false);
+        return;
+    }
+    if (mHand == 0) return;
     if (photon.mNumOfPlayersDeclared > 0) {
         photon.departures.startFakeDeclarations();
         return;

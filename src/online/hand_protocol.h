@@ -31,6 +31,8 @@ public:
 
     /// The master's deck order for a new hand, to all.
     void sendCardIndices(const std::vector<int>& indices);
+    /// The room's players are seated: the master's deck order comes next.
+    void awaitDeckOrder() { mAwaitsDeckOrder = true; }
 
     /// The master does whatever the hand waits for and has not been done: the first turn once every deal
     /// is acknowledged, the next turn once a discard is, a computer seat's draw or discard, the turn of a
@@ -85,6 +87,7 @@ private:
     PhotonManager& mPhoton;
     std::set<int> mDealAcks, mDrawAcks, mDiscardAcks; ///< Who acknowledged, by actor number.
     bool mDealDone = false;                           ///< This client's deal of the hand has ended.
+    bool mAwaitsDeckOrder = false;                    ///< Seated, and no deck order has come since.
     bool mDealSettled = false;                        ///< And the calls held during it have been applied.
     bool mInheritsAfterDeal = false;                  ///< The master role came during the deal.
     int mFirstTurnHand = -1;                          ///< The hand whose first turn has come.

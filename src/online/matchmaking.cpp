@@ -324,6 +324,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
             mIsWaiting = false;
             table.mTotalPlayers = players;
             photon.mNumOfActivePlayers = players;
+            photon.hand.awaitDeckOrder();
             table.onlineLaunch.updateJoinedPlayers(named);
             return;
         }
@@ -339,6 +340,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
     }
     mIsWaiting = false;
     photon.mNumOfActivePlayers = players;
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(named);
     if (client.isMasterClient()) {
         photon.hand.sendCardIndices(table.getShuffledCardIndices());

@@ -130,6 +130,7 @@ void Rematch::updateJoinedPlayers() {
     const std::vector<net::RoomPlayer> players = client.playerList();
     photon.mNumOfActivePlayers = static_cast<int>(players.size());
     table.nextHand.hideResultScreen();
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(players);
     json actors = json::array();
     for (const net::RoomPlayer& player : players) actors.push_back(player.actorNumber);
@@ -165,6 +166,7 @@ void Rematch::updateAllPlayers(const net::RoomPlayer& sender, const json& args) 
     const std::vector<net::RoomPlayer> players = client.playerList();
     photon.mNumOfActivePlayers = static_cast<int>(players.size());
     table.hidePlayers();
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(players);
 }
 

@@ -882,6 +882,37 @@ TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Humans, MasterGoesWithTheRequest, ::testing::Values(2, 3));
 
+// The master has the room seated and goes silent before his deck order goes out: the others wait for a
+// deal that he never sends. The new master sends it, and the two who stay play the hand.
+TEST(HandProtocol, ANewMasterDealsWhatTheOldOneSeatedButNeverDealt) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::PRIVATE_TABLE, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    players.openTable(1, Constants::PRIVATE_TABLE, 3, code);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(1).inRoom(); }, 5));
+    ASSERT_TRUE(players.client(0).isMasterClient());
+    // From here on the creator's game runs no more frames.
+    const auto stayers = [&](float seconds, const std::function<bool()>& done) {
+        for (float passed = 0; passed < seconds && !done(); passed += TestGame::FRAME) {
+            players[1].run();
+            players[2].run();
+            players.backend.server.advance(TestGame::FRAME);
+        }
+        return done();
+    };
+    players.openTable(2, Constants::PRIVATE_TABLE, 3, code);
+    ASSERT_TRUE(stayers(5, [&] { return players.client(2).inRoom(); }));
+    players.client(0).call("onPlayersFound", net::RpcTarget::Others, nlohmann::json::array());
+    players.client(0).sendOutgoingCommands();
+    ASSERT_TRUE(stayers(5, [&] { return players.isSeated(1) && players.isSeated(2); }));
+    EXPECT_TRUE(stayers(60, [&] {
+        return players.table(1).mCurrentPlayerTurn > 0 && players.table(2).mCurrentPlayerTurn > 0;
+    })) << "the deal never came";
+    EXPECT_EQ(players.photon(1).hand.mHand, 1);
+    expectSameTable(players, {1, 2});
+}
+
 // A player whose last reason, from the results of an earlier hand, is still "gameover" goes in his turn:
 // he leaves like any other, and the turn goes on without him.
 TEST(HandProtocol, ALeaverWhoseLastReasonIsAnEarlierGameoverLeavesLikeAnyOther) {
