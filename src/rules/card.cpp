@@ -15,8 +15,11 @@ constexpr int ACE_RANK = 14;
 
 /// Takes the text up to the next comma, and that comma, off the front of `text`.
 std::string_view takeField(std::string_view& text) {
-    const std::string_view field = text.substr(0, text.find(','));
-    text.remove_prefix(std::min(field.size() + 1, text.size()));
+    // By hand: a card's fields are a letter or two, shorter than the way into a search of the library's.
+    std::size_t length = 0;
+    while (length < text.size() && text[length] != ',') ++length;
+    const std::string_view field = text.substr(0, length);
+    text.remove_prefix(std::min(length + 1, text.size()));
     return field;
 }
 
