@@ -173,6 +173,8 @@ void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
     GameManager& table = mTable;
     Player* seat = table.playerById(photonPlayer.actorNumber);
     if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // Once the results are under way the hand is settled, as for a player who is removed.
+    if (table.animated) return;
     table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,
                       table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0);
     if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {

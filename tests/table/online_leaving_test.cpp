@@ -50,6 +50,10 @@ TEST(OnlineLeaving, ALeaveDuringTheResultsChangesNeitherWinnerNorPoints) {
     table.results.announceResults();
     ASSERT_TRUE(table.animated);
     table.leaving.removePlayer(2, "drop");
+    // Nor is the winner who goes without a reason declared for, though the show is under way.
+    table.mShowMode = true;
+    table.localPlayer().mDeclared = true;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
     game.run(3);
     EXPECT_EQ(table.mRoundWinner, 2);
     EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
