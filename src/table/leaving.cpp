@@ -213,10 +213,14 @@ void Leaving::dropsOut(Player& seat) {
     // known to no other client, where the leaver drops out as at any turn, and so he does here.
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
+        // The hand's first declaration may have made him its winner (a wrong first show of the local
+        // player's): he keeps the win, and his cards cost him nothing.
+        const bool hasWon = seat.mID == table.mRoundWinner;
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
+        if (hasWon) seat.mRoundPoints = 0;
         if (humans > 1) return;
         table.turns.stopAllTimers();
-        table.start(table.results.declareWinner(localId, 1));
+        table.start(table.results.declareWinner(hasWon ? seat.mID : localId, 1));
         return;
     }
     SeatPlace& place = table.placeOf(seat);

@@ -125,6 +125,26 @@ TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins)
     EXPECT_EQ(table.localPlayer().mRoundPoints, 0);
 }
 
+// The local player's first show is wrong and he stays, so the other player wins; that player then goes
+// without a reason: he keeps the win, and his cards cost him nothing.
+TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesKeepsTheWin) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    network->mNumOfActivePlayers = 2;
+    table.mShowMode = true;
+    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), false);
+    ASSERT_EQ(table.mRoundWinner, 2);
+    network->mNumOfActivePlayers = 1;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    game.run(1.1f);
+    EXPECT_TRUE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
+}
+
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
 TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     TestGame game;
