@@ -153,7 +153,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
     }
     --table.mTotalPlayers;
-    seat->mRoundPoints = MAX_LOSING_POINTS;
+    // A player who declared before he went pays what his declaration said, every client alike, whenever
+    // his leave reaches it.
+    if (!seat->mDeclared) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);

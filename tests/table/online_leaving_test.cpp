@@ -145,6 +145,21 @@ TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesKeepsTheWin) {
     EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
 }
 
+// A player declares a correct show and then quits: his declaration stands, and his leave costs him nothing.
+TEST(OnlineLeaving, APlayerWhoQuitsAfterHisDeclarationPaysWhatItSaid) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    const Melds show = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    table.declarations.onPlayerDeclare(2, show);
+    ASSERT_EQ(table.mRoundWinner, 2);
+    table.leaving.removePlayer(2, "drop");
+    EXPECT_TRUE(table.playerById(2)->mDropped);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.mRoundWinner, 2);
+}
+
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
 TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     TestGame game;
