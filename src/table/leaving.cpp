@@ -153,7 +153,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
     }
     --table.mTotalPlayers;
-    seat->mRoundPoints = MAX_LOSING_POINTS;
+    // A player who declared before he went pays what his declaration said, every client alike, whenever
+    // his leave reaches it.
+    if (!seat->mDeclared) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);
@@ -173,6 +175,8 @@ void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
     GameManager& table = mTable;
     Player* seat = table.playerById(photonPlayer.actorNumber);
     if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // Once the results are under way the hand is settled, as for a player who is removed.
+    if (table.animated) return;
     table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,
                       table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0);
     if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
@@ -211,10 +215,14 @@ void Leaving::dropsOut(Player& seat) {
     // known to no other client, where the leaver drops out as at any turn, and so he does here.
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
+        // The hand's first declaration may have made him its winner (a wrong first show of the local
+        // player's): he keeps the win, and his cards cost him nothing.
+        const bool hasWon = seat.mID == table.mRoundWinner;
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
+        if (hasWon) seat.mRoundPoints = 0;
         if (humans > 1) return;
         table.turns.stopAllTimers();
-        table.start(table.results.declareWinner(localId, 1));
+        table.start(table.results.declareWinner(hasWon ? seat.mID : localId, 1));
         return;
     }
     SeatPlace& place = table.placeOf(seat);

@@ -50,6 +50,10 @@ TEST(OnlineLeaving, ALeaveDuringTheResultsChangesNeitherWinnerNorPoints) {
     table.results.announceResults();
     ASSERT_TRUE(table.animated);
     table.leaving.removePlayer(2, "drop");
+    // Nor is the winner who goes without a reason declared for, though the show is under way.
+    table.mShowMode = true;
+    table.localPlayer().mDeclared = true;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
     game.run(3);
     EXPECT_EQ(table.mRoundWinner, 2);
     EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
@@ -119,6 +123,41 @@ TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins)
     table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), true);
     EXPECT_EQ(table.mRoundWinner, 1);
     EXPECT_EQ(table.localPlayer().mRoundPoints, 0);
+}
+
+// The local player's first show is wrong and he stays, so the other player wins; that player then goes
+// without a reason: he keeps the win, and his cards cost him nothing.
+TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesKeepsTheWin) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    network->mNumOfActivePlayers = 2;
+    table.mShowMode = true;
+    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), false);
+    ASSERT_EQ(table.mRoundWinner, 2);
+    network->mNumOfActivePlayers = 1;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    game.run(1.1f);
+    EXPECT_TRUE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
+}
+
+// A player declares a correct show and then quits: his declaration stands, and his leave costs him nothing.
+TEST(OnlineLeaving, APlayerWhoQuitsAfterHisDeclarationPaysWhatItSaid) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    const Melds show = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    table.declarations.onPlayerDeclare(2, show);
+    ASSERT_EQ(table.mRoundWinner, 2);
+    table.leaving.removePlayer(2, "drop");
+    EXPECT_TRUE(table.playerById(2)->mDropped);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.mRoundWinner, 2);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
