@@ -313,6 +313,7 @@ private:
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
     } mHand;
     std::optional<std::int64_t> mChipsAtLastEnd;
+    std::optional<std::int64_t> mTableChips; ///< The local seat's chips, as the table last held them.
 
     // Online.
     bool mIsOpening = false;
@@ -480,6 +481,7 @@ void Simulation::wait(float seconds) {
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
+    mGame.app().engine.log.debug("sim: violation at {:.2f} s: {}", mClock, what);
     if (mRun != nullptr)
         mReport.messages.push_back(
             fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
@@ -832,7 +834,16 @@ void Simulation::decide() {
     mDialogSince = -1;
     GameManager* table = this->table();
     if (mRun != nullptr && table == nullptr) {
-        // Back at the title: the run says when to go to a table again.
+        // Back at the title: the run says when to go to a table again. However the table ended (a dialog, a
+        // declined rematch, the continue button), it stored what it held, and the next one starts from that.
+        if (mTableChips) {
+            const std::int64_t stored =
+                std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
+            if (stored != *mTableChips)
+                violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
+            mChipsAtLastEnd = stored;
+            mTableChips.reset();
+        }
         mIsLeaving = false;
         mHand = Hand{};
         wait(0.25f);
@@ -1443,6 +1454,8 @@ void Simulation::checkOnline() {
     // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
+    if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
+        mTableChips = now->mPlayers.front().mChips;
     if (mIsLeaving) return;
     if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
                                     !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
