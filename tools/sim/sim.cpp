@@ -922,7 +922,10 @@ void Simulation::decide() {
                 continue;
             }
             points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
-            if (winner != nullptr && seat.mDeclared && !seat.mPlayerMelds.empty() &&
+            // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
+            if (winner != nullptr && seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
+                violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
+            if (winner != nullptr && !seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() &&
                 seat.mRoundPoints != getLosingPoints(seat, validator))
                 violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints,
                                       getLosingPoints(seat, validator)));
