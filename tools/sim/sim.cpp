@@ -35,6 +35,9 @@ constexpr double STUCK_SECONDS = 150;
 /// on top.
 constexpr double ONLINE_STUCK_SECONDS = 240;
 constexpr int CARDS = 106;
+/// The server lets a silent link go after 15 s; with the delays in flight, what a game made of a hand within
+/// this long before it was let go may never have reached the room.
+constexpr double LET_GO_WINDOW = 20;
 constexpr int ONLINE_SKIN = 0;
 
 /// The reaction of a player who is in no hurry, in seconds.
@@ -409,10 +412,14 @@ private:
         std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
         double wakeAt = 0;
         double aloneSince = -1; ///< Since when the others have all gone, while this game waits for them.
+        bool wasLetGo = false;
+        std::string firstKey; ///< The hand of which this game's record came first, and when.
+        double firstAt = -1;
     };
 
     void startSession();
     void strikeNetwork();
+    void watchLetGo(Seat& seat);
     Seat& target();
     bool chance(double probability) {
         return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
@@ -1494,9 +1501,22 @@ void Simulation::checkOnline() {
 
 void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
     mLastHandAt = mNow;
+    // A game that the room let go of before it came to the results no longer stays at the table: what it
+    // makes of the hand alone (the others declare its seat for it) is its own, and its dialog follows.
+    for (const std::unique_ptr<Seat>& seat : mSeats)
+        if (seat->game.get() == &game && seat->connector != nullptr && !seat->ownConnector &&
+            seat->connector->isLetGo()) {
+            ++mReport.faults["results_after_drop"];
+            return;
+        }
     const auto [found, isFirst] = mHands.try_emplace(record.key, game.index(), record);
     if (isFirst) {
         if (mDoneAt < 0) ++mReport.hands;
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (seat->game.get() == &game) {
+                seat->firstKey = record.key;
+                seat->firstAt = mNow;
+            }
         return;
     }
     const auto& [other, first] = found->second;
@@ -1564,6 +1584,23 @@ void OnlineRun::strikeNetwork() {
     }
 }
 
+// The server lets a silent game go after 15 s. A game whose links stalled meanwhile may have come to its
+// results alone, from a declaration of its own that never reached the room: that record is withdrawn, and
+// the others, who declare its seat for it, are compared among themselves.
+void OnlineRun::watchLetGo(Seat& seat) {
+    const bool isLetGo = seat.connector != nullptr && !seat.ownConnector && seat.connector->isLetGo();
+    if (isLetGo && !seat.wasLetGo && seat.firstAt >= 0 && mNow - seat.firstAt < LET_GO_WINDOW) {
+        if (const auto found = mHands.find(seat.firstKey);
+            found != mHands.end() && found->second.first == seat.game->index()) {
+            mHands.erase(found);
+            if (mDoneAt < 0) --mReport.hands;
+            ++mReport.faults["results_after_drop"];
+        }
+        seat.firstAt = -1;
+    }
+    seat.wasLetGo = isLetGo;
+}
+
 Report OnlineRun::play() {
     const auto start = std::chrono::steady_clock::now();
     for (int index = 0; index < mOptions.humans; ++index) {
@@ -1588,6 +1625,7 @@ Report OnlineRun::play() {
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));
         for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
+        for (const std::unique_ptr<Seat>& seat : mSeats) watchLetGo(*seat);
         if (mOptions.faults && !mOptions.connector) strikeNetwork();
         // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
         // keeps to its pace.
