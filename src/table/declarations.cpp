@@ -87,7 +87,9 @@ void Declarations::hideTableMiddle() {
 void Declarations::onDeclare() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (local.mDeclared || !table.mShowMode) return;
+    // Once the results are under way the hand is settled: a late declaration would charge the player
+    // after the others have seen him pay nothing.
+    if (local.mDeclared || !table.mShowMode || table.animated) return;
     endLocalHand();
     const bool correct = verifyShow();
     judgeLocalDeclaration(correct);
@@ -389,7 +391,7 @@ void Declarations::handleLocalPlayerDeclaration(bool isShowCorrect) {
 void Declarations::declareOnTimeOut() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (local.mDeclared) return;
+    if (local.mDeclared || table.animated) return;
     const bool nothingGrouped = local.mGroupedCards.empty();
     if (!nothingGrouped) {
         onDeclare();

@@ -100,6 +100,33 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     EXPECT_EQ(leaver.mRoundPoints, 80);
 }
 
+// The winner of the show leaves and the one left wins by default: once the results are under way a
+// declaration of his (a late tap on Declare) is no longer taken, and costs him nothing.
+TEST(OnlineLeaving, NoDeclarationIsTakenOnceTheResultsAreUnderWay) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    table.declarations.onPlayerDeclare(
+        2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+    ASSERT_TRUE(table.mShowMode);
+    network->mNumOfActivePlayers = 1;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    game.run(1.1f);
+    ASSERT_TRUE(table.animated);
+    ASSERT_EQ(table.mRoundWinner, 1);
+    Player& local = table.localPlayer();
+    const std::int64_t chips = local.mChips;
+    const int coins = game.app().profile.totalCoins();
+    table.declarations.onDeclare();
+    table.declarations.declareOnTimeOut();
+    EXPECT_FALSE(local.mDeclared);
+    EXPECT_EQ(local.mRoundPoints, 0);
+    EXPECT_EQ(local.mChips, chips);
+    EXPECT_EQ(game.app().profile.totalCoins(), coins);
+    EXPECT_FALSE(network->hasSent("declareShow 1 13"));
+}
+
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
 TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     TestGame game;
