@@ -294,8 +294,16 @@ void Declarations::declarePlayerCardsInPrivateTable(int playerId) {
     seat->mDeclared = true;
     table.start(showDeclareText(playerId, seat->mIsAI));
     table.turns.stopTimer(playerId);
-    seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
+    seat->mRoundPoints = automaticPoints(*seat);
     if (table.isNetworkPlay()) onAutomaticDeclaration(*seat);
+}
+
+// The other seat of a wrong first show has won the hand already: when its player goes before the results,
+// its seat is declared all the same, and pays nothing. A player who dropped out has paid 80 already,
+// whatever his hand holds.
+int Declarations::automaticPoints(const Player& seat) const {
+    if (seat.mID == mTable.mRoundWinner) return 0;
+    return seat.mDropped ? MAX_LOSING_POINTS : getLosingPoints(seat, mTable.validator());
 }
 
 void Declarations::onAutomaticDeclaration(Player& seat) {
@@ -416,8 +424,7 @@ void Declarations::declarePlayerCards(int playerId) {
             const Meld loose = getUnmeldedCards(*seat);
             if (!loose.mCards.empty()) seat->mPlayerMelds.push_back(loose);
         }
-        // A player who dropped out has paid 80 already, whatever his hand holds.
-        seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
+        seat->mRoundPoints = automaticPoints(*seat);
     }
     markDeclared(*seat);
     if (table.isNetworkPlay()) {
@@ -481,6 +488,8 @@ Steps Declarations::showDeclareText(int playerId, bool delay) {
 }
 
 void Declarations::reset() {
+    // A new hand has no winner until one of its declarations makes one.
+    mTable.mRoundWinner = 0;
     mNoOfPlayersDeclared = 0;
     mFirstDeclared = -1;
     mAIShowCorrect = false;
