@@ -279,6 +279,12 @@ void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
 void Declarations::setPlayerMelds(int playerID, const Melds& melds) {
     Player* seat = mTable.playerById(playerID);
     if (seat == nullptr) return;
+    // A player who declared, or whose groups came already, and then quits sends the same cards again: they
+    // would show, and count, twice.
+    if (seat->mDeclared || !seat->mPlayerMelds.empty()) {
+        mTable.log().debug("setPlayerMelds: {} has its groups already", playerID);
+        return;
+    }
     // The melds of a player put out after a wrong show: his show laid its card on the pile first.
     layClosingCard(*seat, melds);
     seat->mPlayerMelds.insert(seat->mPlayerMelds.end(), melds.begin(), melds.end());

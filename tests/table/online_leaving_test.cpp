@@ -1,3 +1,4 @@
+#include "rules/scoring.h"
 #include "table/game_manager.h"
 #include "tests/support/hands.h"
 #include "tests/table/online_table.h"
@@ -153,6 +154,25 @@ TEST(OnlineLeaving, TheWinnerOfAWrongShowWhoLeavesPaysNothing) {
     EXPECT_EQ(table.mRoundWinner, 2);
     EXPECT_EQ(winner.mRoundPoints, 0);
     EXPECT_EQ(table.mRoundWinnings, 80);
+}
+
+// A player who quits sends his groups to the others: one who declared already keeps what he declared, and
+// his cards count once.
+TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    const Melds melds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 kc0 / js0 qs0 ks0");
+    table.playerById(2)->mCards = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 kc0 js0 qs0 ks0");
+    table.mShowMode = true;
+    table.declarations.onPlayerDeclare(2, melds);
+    const Player& quitter = *table.playerById(2);
+    ASSERT_TRUE(quitter.mDeclared);
+    const int cost = getLosingPoints(quitter, table.validator());
+    table.declarations.setPlayerMelds(2, melds);
+    EXPECT_EQ(countCards(quitter.mPlayerMelds), 13);
+    EXPECT_EQ(getLosingPoints(quitter, table.validator()), cost);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
