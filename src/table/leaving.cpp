@@ -209,7 +209,9 @@ void Leaving::dropsOut(Player& seat) {
     GameManager& table = mTable;
     const int humans = table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0;
     const int localId = table.localPlayer().mID;
-    if (table.mShowMode) {
+    // The show begins for the others with its declaration: while the local player groups the cards of his
+    // show, a leaver drops out as before it, and the show that follows is the hand's first.
+    if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
         if (humans > 1) return;

@@ -81,8 +81,8 @@ TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateO
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
-// While the local show is under way the leaver's cards are declared as they lie: they pay what they cost,
-// and the one left wins.
+// While the local player groups the cards of his show nobody has declared yet: the leaver drops out with 80
+// points, whatever his cards, and the one left wins.
 TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     TestGame game;
     FakeNetwork* network = nullptr;
@@ -93,7 +93,7 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     Player& leaver = *table.playerById(2);
     leaver.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
     table.leaving.opponentLeftTable(roomOf({2}, 0).front());
-    EXPECT_TRUE(leaver.mDeclared);
+    EXPECT_TRUE(leaver.mDropped);
     EXPECT_EQ(leaver.mRoundPoints, 80);
     game.run(1.1f);
     EXPECT_TRUE(table.animated);
@@ -173,6 +173,26 @@ TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
     table.declarations.setPlayerMelds(2, melds);
     EXPECT_EQ(countCards(quitter.mPlayerMelds), 13);
     EXPECT_EQ(getLosingPoints(quitter, table.validator()), cost);
+}
+
+// The others learn of a show from its declaration. A player who leaves while the local player still groups
+// the cards of his show drops out as before any show, and the show wins.
+TEST(OnlineLeaving, ALeaverDuringALocalShowNotYetDeclaredDropsOut) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    table.mShowMode = true; // as the Show button leaves it
+    network->mNumOfActivePlayers = 2;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    const Player& leaver = *table.playerById(2);
+    EXPECT_TRUE(leaver.mDropped);
+    EXPECT_FALSE(leaver.mDeclared);
+    EXPECT_EQ(leaver.mRoundPoints, 80);
+    Player& local = table.localPlayer();
+    local.mPlayerMelds = {Meld(local.mCards)};
+    table.declarations.handleCurrentPlayerDeclaration(local, true);
+    EXPECT_EQ(table.mRoundWinner, 1);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
