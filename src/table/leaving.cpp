@@ -155,10 +155,14 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
     }
     --table.mTotalPlayers;
-    seat->mRoundPoints = MAX_LOSING_POINTS;
+    // The first correct show has decided the hand: its winner who goes stays the winner and pays nothing,
+    // and the others' declarations end the hand.
+    const bool hasWon = seat->mDeclared && seat->mID == table.mRoundWinner;
+    if (!hasWon) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);
+    if (hasWon) return;
     if (table.mTotalPlayers > 1) {
         if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
         return;
@@ -214,7 +218,8 @@ void Leaving::dropsOut(Player& seat) {
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
-        if (humans > 1) return;
+        // A winner who goes stays the winner: the others' declarations end the hand.
+        if (humans > 1 || seat.mID == table.mRoundWinner) return;
         table.turns.stopAllTimers();
         table.start(table.results.declareWinner(localId, 1));
         return;

@@ -101,9 +101,10 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     EXPECT_EQ(leaver.mRoundPoints, 80);
 }
 
-// The winner of the show leaves and the one left wins by default: once the results are under way a
-// declaration of his (a late tap on Declare) is no longer taken, and costs him nothing.
-TEST(OnlineLeaving, NoDeclarationIsTakenOnceTheResultsAreUnderWay) {
+// The first correct show decides the hand: its winner who goes stays the winner and pays nothing, and no
+// default win follows. Once the results are under way a declaration (a late tap on Declare) is no longer
+// taken, and costs nothing.
+TEST(OnlineLeaving, AWinnerWhoGoesStaysTheWinnerAndNoDeclarationIsTakenAfterTheResults) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
@@ -112,10 +113,14 @@ TEST(OnlineLeaving, NoDeclarationIsTakenOnceTheResultsAreUnderWay) {
         2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
     ASSERT_TRUE(table.mShowMode);
     network->mNumOfActivePlayers = 1;
-    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
-    game.run(1.1f);
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_FALSE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+
+    table.results.announceResults();
     ASSERT_TRUE(table.animated);
-    ASSERT_EQ(table.mRoundWinner, 1);
     Player& local = table.localPlayer();
     const std::int64_t chips = local.mChips;
     const int coins = game.app().profile.totalCoins();
