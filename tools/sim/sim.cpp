@@ -310,7 +310,8 @@ private:
         bool wasShowMode = false;
         bool hasReordered = false;
         bool isSameInstant = false;
-        int rewards = 0; ///< Coins of achievements completed during the hand.
+        int rewards = 0;             ///< Coins of achievements completed during the hand.
+        std::set<int> firstDeclared; ///< The seats seen declared when the first declaration was seen.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
@@ -518,6 +519,9 @@ void Simulation::check() {
                                       mHand.startChips, *mChipsAtLastEnd));
         }
     }
+    if (mHand.firstDeclared.empty())
+        for (const Player& seat : table->mPlayers)
+            if (seat.mDeclared) mHand.firstDeclared.insert(seat.mID);
     checkCards(*table);
     checkSeats(*table);
     checkCoins(*table);
@@ -932,10 +936,14 @@ void Simulation::decide() {
             // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
             if (winner != nullptr && seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
                 violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
+            // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
+            const bool isFirstWrong =
+                mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
+            const int cost = isFirstWrong ? MAX_LOSING_POINTS : getLosingPoints(seat, validator);
             if (winner != nullptr && !seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() &&
-                seat.mRoundPoints != getLosingPoints(seat, validator))
-                violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints,
-                                      getLosingPoints(seat, validator)));
+                seat.mRoundPoints != cost)
+                violation(
+                    fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
         }
         if (winner == nullptr) points = 0;
         if (mHand.coinsFlown != points)
