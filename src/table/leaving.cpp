@@ -155,14 +155,21 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
     }
     --table.mTotalPlayers;
-    // The first correct show has decided the hand: its winner who goes stays the winner and pays nothing,
-    // and the others' declarations end the hand.
-    const bool hasWon = seat->mDeclared && seat->mID == table.mRoundWinner;
+    // The hand's winner who goes (by his correct show, or by the other seat's wrong first show) stays the
+    // winner and pays nothing, and the declarations end the hand: his own is made for him when it is
+    // still missing.
+    const bool hasWon = seat->mID == table.mRoundWinner;
     if (!hasWon) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);
-    if (hasWon) return;
+    if (hasWon) {
+        if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE)
+            table.declarations.declarePlayerCardsInPrivateTable(playerID);
+        else
+            table.declarations.declarePlayerCards(playerID);
+        return;
+    }
     if (table.mTotalPlayers > 1) {
         if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
         return;

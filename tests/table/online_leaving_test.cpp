@@ -136,29 +136,38 @@ TEST(OnlineLeaving, AWinnerWhoGoesStaysTheWinnerAndNoDeclarationIsTakenAfterTheR
 // After the local wrong first show the other seat has won. Its player goes before the results: his seat is
 // declared with his cards all the same, and the winner pays nothing for them.
 TEST(OnlineLeaving, TheWinnerOfAWrongShowWhoLeavesPaysNothing) {
-    TestGame game;
-    FakeNetwork* network = nullptr;
-    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
-    seatAndDeal(game, table, {1, 2}, 1);
-    network->mNumOfActivePlayers = 2;
-    Player& local = table.localPlayer();
-    local.mPlayerMelds = {Meld(local.mCards)};
-    table.mShowMode = true;
-    table.declarations.handleCurrentPlayerDeclaration(local, false);
-    ASSERT_EQ(local.mRoundPoints, 80);
-    ASSERT_EQ(table.mRoundWinner, 2);
-    network->mNumOfActivePlayers = 1;
-    Player& winner = *table.playerById(2);
-    winner.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
-    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
-    EXPECT_TRUE(winner.mDeclared);
-    EXPECT_EQ(winner.mRoundPoints, 0);
-    // Every seat has declared: the room announces the results.
-    table.results.announceResults();
-    game.run(7);
-    EXPECT_EQ(table.mRoundWinner, 2);
-    EXPECT_EQ(winner.mRoundPoints, 0);
-    EXPECT_EQ(table.mRoundWinnings, 80);
+    for (const bool isQuit : {false, true}) {
+        SCOPED_TRACE(isQuit ? "quit" : "connection lost");
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        network->mNumOfActivePlayers = 2;
+        Player& local = table.localPlayer();
+        local.mPlayerMelds = {Meld(local.mCards)};
+        table.mShowMode = true;
+        table.declarations.handleCurrentPlayerDeclaration(local, false);
+        ASSERT_EQ(local.mRoundPoints, 80);
+        ASSERT_EQ(table.mRoundWinner, 2);
+        network->mNumOfActivePlayers = 1;
+        Player& winner = *table.playerById(2);
+        winner.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
+        if (isQuit)
+            table.leaving.removePlayer(2, "drop");
+        else
+            table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+        EXPECT_TRUE(winner.mDeclared);
+        EXPECT_EQ(winner.mRoundPoints, 0);
+        EXPECT_TRUE(network->hasSent("declareShow 2 13"));
+        game.run(3);
+        EXPECT_FALSE(table.animated); // no default win
+        // Every seat has declared: the room announces the results.
+        table.results.announceResults();
+        game.run(7);
+        EXPECT_EQ(table.mRoundWinner, 2);
+        EXPECT_EQ(winner.mRoundPoints, 0);
+        EXPECT_EQ(table.mRoundWinnings, 80);
+    }
 }
 
 // A player who quits sends his groups to the others: one who declared already keeps what he declared, and
