@@ -80,7 +80,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      engine.onApplicationPause,
                      achievements,
                      engine.device,
-                     engine.sharing} {
+                     engine.sharing,
+                     engine.clock} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();

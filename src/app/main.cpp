@@ -101,8 +101,9 @@ int run(const Options& options) {
         const net::RouteProbe route(server.host, server.port);
         window.setNetworkReachability([&route] { return route.isReachable(); });
         DiskStoreFile storeFile(dataFolder / STORE_FILE);
-        const Platform platform{window, *audio,        *rasterizer,     storeFile,
-                                log,    assetFolder(), window.screen(), std::random_device()()};
+        const SteadyClock clock;
+        const Platform platform{window,        *audio,          *rasterizer,           storeFile, clock, log,
+                                assetFolder(), window.screen(), std::random_device()()};
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
                            .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log)});

@@ -5,10 +5,10 @@
 namespace rummy {
 
 Engine::Engine(const Platform& platform)
-    : log(platform.log), device(platform.device), audio(platform.audio), random(platform.seed),
-      assets(platform.assetFolder, platform.rasterizer), store(platform.storeFile, log),
-      localization(assets, store), sharing(device, log), stage(platform.screen), input(stage, device),
-      loader(stage, assets), scenes(stage, loader) {
+    : log(platform.log), device(platform.device), audio(platform.audio), clock(platform.clock),
+      random(platform.seed), assets(platform.assetFolder, platform.rasterizer),
+      store(platform.storeFile, log), localization(assets, store), sharing(device, log),
+      stage(platform.screen), input(stage, device), loader(stage, assets), scenes(stage, loader) {
     defineToolkit(loader, input);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/sharing.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/scene/input.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/localization.h"
@@ -17,6 +18,7 @@ struct Platform {
     Audio& audio;
     Rasterizer& rasterizer;
     StoreFile& storeFile;
+    const WallClock& clock;
     const Log& log;
     std::filesystem::path assetFolder;
     Screen screen;
@@ -50,6 +52,7 @@ public:
     const Log& log;
     Device& device;
     Audio& audio;
+    const WallClock& clock;
     Random random;
     Assets assets;
     KeyValueStore store;

@@ -238,17 +238,22 @@ void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, 
 }
 
 void HandProtocol::cardAddedAck(const net::RoomPlayer& sender, const json& args) {
+    if (countAck(sender, args, mDrawAcks, mCardAddedAck)) carryOn();
+}
+
+bool HandProtocol::countAck(const net::RoomPlayer& sender, const json& args, std::set<int>& acks,
+                            int& count) {
     PhotonManager& photon = mPhoton;
-    if (!photon.isMasterClient()) return;
+    if (!photon.isMasterClient()) return false;
     const std::optional<int> playerID = wire::intAt(args, 0);
     if (!playerID) {
         photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
-        return;
+        return false;
     }
-    if (!isInTurn(*playerID, args, 1)) return;
-    mDrawAcks.insert(sender.actorNumber);
-    mCardAddedAck = static_cast<int>(mDrawAcks.size());
-    carryOn();
+    if (!isInTurn(*playerID, args, 1)) return false;
+    acks.insert(sender.actorNumber);
+    count = static_cast<int>(acks.size());
+    return true;
 }
 
 void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, const json& args) {
@@ -287,17 +292,8 @@ void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, con
 }
 
 void HandProtocol::cardDiscardedAck(const net::RoomPlayer& sender, const json& args) {
-    PhotonManager& photon = mPhoton;
-    if (!photon.isMasterClient()) return;
-    const std::optional<int> playerID = wire::intAt(args, 0);
-    if (!playerID) {
-        photon.log().debug("An acknowledgement from {} without a seat, ignored", sender.actorNumber);
-        return;
-    }
-    if (!isInTurn(*playerID, args, 1)) return;
-    mDiscardAcks.insert(sender.actorNumber);
-    mCardDiscarded = static_cast<int>(mDiscardAcks.size());
-    photon.log().debug("cardDiscardedAck: {} of {}", mCardDiscarded, photon.getAckReqdCount());
+    if (!countAck(sender, args, mDiscardAcks, mCardDiscarded)) return;
+    mPhoton.log().debug("cardDiscardedAck: {} of {}", mCardDiscarded, mPhoton.getAckReqdCount());
     carryOn();
 }
 

@@ -70,6 +70,9 @@ private:
     bool maySendFor(const net::RoomPlayer& sender, int playerID);
     /// The move names the seat to move and the turn in progress.
     bool isInTurn(int playerID, const nlohmann::json& args, std::size_t turnAt);
+    /// On the master, an acknowledgement of the move in progress: its sender counts once among `acks`, and
+    /// `count` becomes their number. Whether it counted.
+    bool countAck(const net::RoomPlayer& sender, const nlohmann::json& args, std::set<int>& acks, int& count);
     void applyTurn(int playerID, int turn);
     void sendFirstTurn();
     void processTurn(int playerID);

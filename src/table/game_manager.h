@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/device.h"
 #include "engine/platform/sharing.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/scene/scenes.h"
 #include "engine/store/key_value_store.h"
 #include "hub/game.h"
@@ -56,6 +57,7 @@ struct TableServices {
     AchievementsManager& achievements;
     Device& device;
     Sharing& sharing;
+    const WallClock& clock;
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,

@@ -3,8 +3,6 @@
 #include "rules/scoring.h"
 #include "table/game_manager.h"
 
-#include <chrono>
-
 namespace rummy {
 
 namespace {
@@ -15,11 +13,11 @@ constexpr int COUNTDOWN_MARGIN = 3;
 
 } // namespace
 
-Leaving::Leaving(GameManager& table)
-    : mNow([] {
-          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      }),
-      mTable(table) {}
+Leaving::Leaving(GameManager& table) : mTable(table) {}
+
+double Leaving::now() const {
+    return mTable.services().clock.now();
+}
 
 void Leaving::handlePause(bool isPaused) {
     GameManager& table = mTable;
@@ -27,7 +25,7 @@ void Leaving::handlePause(bool isPaused) {
     setPlayerState(isPaused);
     if (isPaused) {
         table.log().debug("Is paused 2 ");
-        mPauseTime = mNow();
+        mPauseTime = now();
         if (!table.mPlayers.empty()) {
             if (const Timer* timer = table.placeOf(table.localPlayer()).mTimer) {
                 mBgTimeOut = Timer::waitTime - timer->totalSecs();
@@ -50,17 +48,17 @@ void Leaving::handlePause(bool isPaused) {
             } else if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
                 table.setRoomKeepAlive(table.mGameBegun ? mBgTimeOut + KEEP_ALIVE_MARGIN : -1);
             }
-            mPauseTime = mNow();
+            mPauseTime = now();
             table.log().debug("mPauseTime {}: bgTimeOut: {}", mPauseTime, mBgTimeOut);
         }
         table.sendRoomNow();
         return;
     }
 
-    const double now = mNow();
-    const double difference = now - mPauseTime;
+    const double backAt = now();
+    const double difference = backAt - mPauseTime;
     const net::RoomClient* client = table.roomClient();
-    table.log().debug("not paused {}", now);
+    table.log().debug("not paused {}", backAt);
     table.log().debug("difference: {}, game mode: {}, {}", difference, table.mLaunch.mGameMode,
                       client != nullptr ? client->keepAliveInBackground() : 0.0);
     if (table.mGameFinished) mBgTimeOut = ALLOWANCE_AFTER_HAND;

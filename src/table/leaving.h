@@ -2,7 +2,6 @@
 
 #include "net/room_client.h"
 
-#include <functional>
 #include <string>
 
 namespace rummy {
@@ -36,14 +35,14 @@ public:
     void leaveTheRoom();
 
     float mBgTimeOut = 45;
-    /// Seconds on a clock that runs on while the app is in the background (no frames run then).
-    std::function<double()> mNow;
 
 private:
     void setPlayerState(bool isPaused);
     void goesOnAsComputer(Player& seat);
     void dropsOut(Player& seat);
     void hideTurnGlows();
+    /// The time of day: no frames run in the background, so the time away is measured by it.
+    double now() const;
 
     GameManager& mTable;
     double mPauseTime = 0;

@@ -187,9 +187,10 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         Player player(false);
         player.mPhotonPlayer = recordOf(member);
         player.mID = member.actorNumber;
-        // Every client goes by "You" on the room: the seat waits for its player's profile under a plainer
-        // name.
-        player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
+        // Every client goes by "You" on the room: another's seat waits for its player's profile under a
+        // plainer name, and the local one has no name of its own, so that it reads YOU.
+        if (!member.isLocal)
+            player.mName = member.nickname.empty() || member.nickname == "You" ? "Player" : member.nickname;
         joined.push_back(player);
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, player.mID);
     }

@@ -67,7 +67,8 @@ protected:
     }
 
     Platform platform() {
-        return {device, audio, rasterizer, file, log.log, folder.path(), Screen::ofSize({800, 600}), 7};
+        return {device, audio, rasterizer, file, clock, log.log, folder.path(), Screen::ofSize({800, 600}),
+                7};
     }
 
     std::unique_ptr<Engine> start() {
@@ -87,6 +88,7 @@ protected:
     SilentAudio audio;
     FakeRasterizer rasterizer;
     MemoryStoreFile file;
+    StoppedClock clock;
     LogLines log;
     Lifetime listener;
     std::vector<std::string> arrivals;

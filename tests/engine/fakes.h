@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/rasterizer.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/scene/input.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/store_file.h"
@@ -154,6 +155,12 @@ public:
     bool copies = true;
     bool isKeyboardShown = false;
     Rect keyboardField;
+};
+
+/// The engine itself never reads the time of day.
+class StoppedClock final : public WallClock {
+public:
+    double now() const override { return 0; }
 };
 
 /// Every code point is `em` wide, so a test can count widths on its fingers.

@@ -108,6 +108,38 @@ TEST(HandProtocol, AHumanMoveGoesOnWhenEveryClientHasAcknowledgedIt) {
     EXPECT_EQ(pileOf(players.table(other)).back(), drawn.toString());
 }
 
+// An acknowledgement of a draw or of a discard counts once for each client, and only for the move in
+// progress: one sent twice, or one of an earlier turn, adds nothing.
+TEST(HandProtocol, EachAcknowledgementCountsOnceAndOnlyForTheMoveInProgress) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    HandProtocol& hand = players.photon(master).hand;
+    const int masterId = players.client(master).masterClientId();
+    ASSERT_EQ(turnOf(players, master), masterId);
+    const int turn = hand.mTurn;
+    const net::RoomPlayer first =
+        *players.client(master).player(players.table((master + 1) % 3).localPlayer().mID);
+    const net::RoomPlayer second =
+        *players.client(master).player(players.table((master + 2) % 3).localPlayer().mID);
+    using Handler = void (HandProtocol::*)(const net::RoomPlayer&, const nlohmann::json&);
+    const std::vector<std::pair<Handler, int HandProtocol::*>> acks{
+        {&HandProtocol::cardAddedAck, &HandProtocol::mCardAddedAck},
+        {&HandProtocol::cardDiscardedAck, &HandProtocol::mCardDiscarded}};
+    for (const auto& [ack, count] : acks) {
+        (hand.*ack)(first, {masterId, turn});
+        (hand.*ack)(first, {masterId, turn});
+        EXPECT_EQ(hand.*count, 1) << "twice from one client";
+        (hand.*ack)(second, {masterId, turn - 1});
+        (hand.*ack)(second, {"1", turn});
+        EXPECT_EQ(hand.*count, 1) << "late, or without a seat";
+        (hand.*ack)(second, {masterId, turn});
+        EXPECT_EQ(hand.*count, 2);
+    }
+    players.run(1);
+    EXPECT_EQ(turnOf(players, master), masterId) << "no move was made, so the turn stays";
+}
+
 // A modified client's calls: those that its player may not make, and those whose arguments are unsound,
 // change nothing at the others' tables.
 TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
@@ -378,6 +410,65 @@ TEST(HandProtocol, APauseLowersTheThreshold) {
     ASSERT_TRUE(p.runUntil([&] { return turnOf(p, master) == nextId; }, 1));
     players.run(1);
     expectSameTable(players, awake);
+}
+
+// Back within the turn that he had left, a player plays on. Away for longer he has left the table: at a
+// private table his hand is dropped and the two others play on, at a random table a computer plays his seat.
+// Who goes away is once the master, once another.
+TEST(HandProtocol, APauseLongerThanTheTurnLeftLeavesTheTable) {
+    struct Case {
+        std::string what;
+        std::int32_t mode;
+        bool isMaster;
+        float beyond; ///< Seconds away past the allowance; below 0, within it.
+        std::string dialog;
+    };
+    const std::vector<Case> cases{
+        {"private, back in time", Constants::PRIVATE_TABLE, false, -3, ""},
+        {"private, too long", Constants::PRIVATE_TABLE, true, 3,
+         "Your hand was dropped because you left table"},
+        {"random, back in time", Constants::MULTIPLAYER, true, -3, ""},
+        {"random, too long", Constants::MULTIPLAYER, false, 3, "You left table"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        OnlinePlayers players(3);
+        seat(players, test.mode, 3);
+        const std::size_t master = players.master();
+        const std::size_t sleeper = test.isMaster ? master : (master + 1) % 3;
+        const int sleeperId = players.table(sleeper).localPlayer().mID;
+        players[sleeper].engine().setInBackground(true);
+        const float allowance = players.table(sleeper).leaving.mBgTimeOut;
+        ASSERT_GT(allowance, 3);
+        players.run(allowance + test.beyond);
+        players[sleeper].engine().setInBackground(false);
+        players.run(1);
+
+        const std::size_t other = (sleeper + 1) % 3;
+        const Player& seen = *players.table(other).playerById(sleeperId);
+        const bool isShown = std::ranges::any_of(
+            players[sleeper].engine().stage.root().getAllBelow<Label>(),
+            [&](const Label* label) { return label->node().isShown() && label->text() == test.dialog; });
+        if (test.dialog.empty()) {
+            EXPECT_FALSE(players[sleeper].app().ui.dialogBox.showingDialog());
+            EXPECT_TRUE(players.client(sleeper).inRoom());
+            EXPECT_FALSE(seen.mPaused || seen.mDropped || seen.mIsAI);
+            continue;
+        }
+        EXPECT_TRUE(isShown);
+        EXPECT_FALSE(players.client(sleeper).inRoom());
+        if (test.mode == Constants::PRIVATE_TABLE) {
+            EXPECT_TRUE(seen.mDropped);
+            EXPECT_EQ(seen.mRoundPoints, 80);
+        } else {
+            EXPECT_TRUE(seen.mIsAI);
+        }
+        // The two who stay carry on with the hand.
+        std::vector<std::size_t> stay;
+        for (std::size_t i : all(players))
+            if (i != sleeper) stay.push_back(i);
+        playTurns(players, stay, 3);
+    }
 }
 
 // Two declarations that cross on the wire: each client counts the two seats and the results come, once.

@@ -158,7 +158,7 @@ public:
     explicit RestartedGame(const MemoryStoreFile& earlier) {
         store.contents = earlier.contents;
         const Platform platform{
-            device, audio, *mRasterizer, store, mLog, builtAssets(), Screen::ofSize({1280, 720}), 1};
+            device, audio, *mRasterizer, store, clock, mLog, builtAssets(), Screen::ofSize({1280, 720}), 1};
         app = std::make_unique<App>(platform, LaunchOptions{});
         app->start();
         app->engine.step(TestGame::FRAME);
@@ -167,6 +167,7 @@ public:
     FakeDevice device;
     FakeAudio audio;
     MemoryStoreFile store;
+    VirtualClock clock;
     std::unique_ptr<App> app;
 
 private:

@@ -1,4 +1,5 @@
 #include "engine/text/markup.h"
+#include "engine/text/unicode.h"
 #include "table/game_manager.h"
 #include "tests/table/online_table.h"
 
@@ -151,6 +152,44 @@ TEST(OnlineLaunch, ProfilesFromTheRoomNameAndDressTheirSeat) {
     // The local profile goes to the room at the deal.
     EXPECT_TRUE(std::any_of(network->sent.begin(), network->sent.end(),
                             [](const std::string& call) { return call.starts_with("setPlayerInfo 1 "); }));
+}
+
+// The local seat reads YOU for the table's maker and for every joiner, wherever the room's order puts him,
+// in the first hand and in the rematch; the name plate writes in capitals.
+TEST(OnlineLaunch, TheLocalSeatReadsYouForTheMakerAndEveryJoiner) {
+    struct Case {
+        std::string what;
+        std::int32_t mode;
+        std::vector<int> actors;
+        int local;
+    };
+    const std::vector<Case> cases{
+        {"the maker of a table of two", Constants::PRIVATE_TABLE, {1, 2}, 1},
+        {"the joiner of a table of two", Constants::PRIVATE_TABLE, {1, 2}, 2},
+        {"the second of three", Constants::PRIVATE_TABLE, {1, 2, 3}, 2},
+        {"the last of four", Constants::PRIVATE_TABLE, {1, 2, 3, 4}, 4},
+        {"a joiner after a gap", Constants::PRIVATE_TABLE, {2, 5, 7}, 5},
+        {"the second at a random table", Constants::MULTIPLAYER, {1, 2}, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, test.mode, static_cast<int>(test.actors.size()));
+        network->isMaster = test.local == test.actors.front();
+        // A guest who picked his picture at the title: the seat shows it at once.
+        game.app().preferences.setLoginType(LoginType::Guest);
+        game.app().playFab.guestAvatarIndex = 2;
+        const auto shownName = [&table] {
+            return unicode::toUpper(table.placeOf(table.localPlayer()).mPlayerNameText->text());
+        };
+        seatAndDeal(game, table, test.actors, test.local);
+        EXPECT_EQ(shownName(), "YOU");
+        table.resetUIForNextGame();
+        table.nextHand.prepareRematch();
+        seatAndDeal(game, table, test.actors, test.local);
+        EXPECT_EQ(shownName(), "YOU") << "in the rematch";
+    }
 }
 
 TEST(OnlineLaunch, ANewPrivateTableShowsItsCodeAndSharesTheInvitation) {

@@ -240,8 +240,6 @@ TEST(OnlineLeaving, TheTimeAwayIsTheTurnLeftAndTooLongLeavesTheTable) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
-    double now = 1000;
-    table.leaving.mNow = [&now] { return now; };
     seatAndDeal(game, table, {1, 2}, 1);
     table.turns.setPlayerTurn(1);
     game.run(12);
@@ -249,14 +247,14 @@ TEST(OnlineLeaving, TheTimeAwayIsTheTurnLeftAndTooLongLeavesTheTable) {
     game.engine().setInBackground(true);
     EXPECT_NEAR(table.leaving.mBgTimeOut, Timer::waitTime - used, 0.01);
     EXPECT_TRUE(network->hasSent("setPlayerAsAi 1 true"));
-    now += table.leaving.mBgTimeOut - 1;
+    game.run(table.leaving.mBgTimeOut - 1);
     game.engine().setInBackground(false);
     game.run(0.5f);
     EXPECT_TRUE(network->hasSent("getCurrentStateOfGame 1"));
     EXPECT_FALSE(game.app().ui.dialogBox.showingDialog());
 
     game.engine().setInBackground(true);
-    now += table.leaving.mBgTimeOut;
+    game.run(table.leaving.mBgTimeOut + 0.1f);
     game.engine().setInBackground(false);
     game.run(0.5f);
     EXPECT_TRUE(showsText(game, "You left table"));
@@ -267,11 +265,9 @@ TEST(OnlineLeaving, APrivateTableBeforeItsFirstDealWaitsForAsLongAsItTakes) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
-    double now = 0;
-    table.leaving.mNow = [&now] { return now; };
     table.onlineLaunch.showPrivateRoomCode("1234");
     game.engine().setInBackground(true);
-    now += 3600;
+    game.run(3600);
     game.engine().setInBackground(false);
     game.run(1);
     EXPECT_FALSE(game.app().ui.dialogBox.showingDialog());

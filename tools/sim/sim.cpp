@@ -152,9 +152,10 @@ public:
           mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
-    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector)
+    Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
+               const WallClock& clock)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector)),
+          mGame(onlineGameOptions(options, index, connector, clock)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
           mAllCards(everyCard()) {
         // The coins of an achievement are no part of the hand's.
@@ -190,8 +191,10 @@ private:
         return game;
     }
 
-    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector) {
+    static TestGame::Options onlineGameOptions(const Options& options, int index, net::Connector& connector,
+                                               const WallClock& clock) {
         TestGame::Options game;
+        game.wallClock = &clock;
         game.seed = options.seed * 31 + static_cast<std::uint32_t>(index);
         game.skin = ONLINE_SKIN;
         game.keepsLog = std::getenv("RUMMY_SIM_LOG") != nullptr;
@@ -439,6 +442,8 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    /// The run's time as the games' machines keep it: it goes on while a game is in the background.
+    testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;
     double mNow = 0;
     bool mIsOver = false;
@@ -1620,7 +1625,7 @@ Report OnlineRun::play() {
         seat->connector = &mNetwork.connector();
         if (mOptions.connector) seat->ownConnector = mOptions.connector(index);
         net::Connector& links = seat->ownConnector ? *seat->ownConnector : *seat->connector;
-        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links);
+        seat->game = std::make_unique<Simulation>(mOptions, *this, index, links, mWallClock);
         Simulation* game = seat->game.get();
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
@@ -1633,6 +1638,7 @@ Report OnlineRun::play() {
     };
     while (!mIsOver) {
         mNow += frame;
+        mWallClock.seconds = mNow;
         mNetwork.advanceTo(mNow);
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));

@@ -2,6 +2,7 @@
 
 #include "engine/platform/audio.h"
 #include "engine/platform/device.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/store/store_file.h"
 
 #include <map>
@@ -62,6 +63,15 @@ public:
     std::vector<std::string> setAsideContents;
     bool failsToWrite = false;
     int writes = 0;
+};
+
+/// The time of day of a game on a virtual clock: it moves only when the test moves it, frames or none.
+class VirtualClock final : public WallClock {
+public:
+    double now() const override { return seconds; }
+    void advance(double by) { seconds += by; }
+
+    double seconds = 0;
 };
 
 } // namespace rummy::testing

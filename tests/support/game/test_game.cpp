@@ -37,9 +37,15 @@ TestGame::TestGame(const Options& options)
       }),
       mRasterizer(sdl::makeRasterizer()) {
     store.contents = options.stored;
-    const Platform platform{
-        device,      audio, *mRasterizer, store, mLog, options.assets, Screen::ofSize(options.screen),
-        options.seed};
+    const Platform platform{device,
+                            audio,
+                            *mRasterizer,
+                            store,
+                            options.wallClock != nullptr ? *options.wallClock : clock,
+                            mLog,
+                            options.assets,
+                            Screen::ofSize(options.screen),
+                            options.seed};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
                                                          .deviceIdentifier = options.deviceIdentifier});
@@ -53,6 +59,7 @@ void TestGame::run(float seconds) {
     int frames = std::max(1, static_cast<int>(std::ceil(seconds / FRAME - 1e-3f)));
     while (frames-- > 0) {
         // As the window does: a frame is drawn only when it would show something new.
+        clock.advance(FRAME);
         engine().step(FRAME);
         mLastFrameDrew = engine().stage.needsDrawing();
         if (mLastFrameDrew) engine().stage.draw();

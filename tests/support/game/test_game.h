@@ -36,6 +36,8 @@ public:
         bool keepsLog = true; ///< Long runs keep no log, which would only grow.
         net::Connector* backend = nullptr; ///< Null: no server, and every login fails.
         std::string deviceIdentifier = std::string(TEST_DEVICE);
+        /// The time of day that the game reads. Null: `clock`, which `run` moves on.
+        const WallClock* wallClock = nullptr;
     };
 
     TestGame();
@@ -45,7 +47,8 @@ public:
     App& app() { return *mApp; }
     Engine& engine() { return mApp->engine; }
 
-    /// Frames of `FRAME` until `seconds` have passed; at least one.
+    /// Frames of `FRAME` until `seconds` have passed; at least one. In the background the time passes
+    /// without frames.
     void run(float seconds = FRAME);
 
     /// The node at this path below the stage ("FirstScene/buttons/play"); fails the test if there is none.
@@ -75,6 +78,8 @@ public:
     FakeDevice device;
     FakeAudio audio;
     MemoryStoreFile store;
+    /// The game's time of day, unless its options gave another: every frame of `run` moves it on.
+    VirtualClock clock;
 
 private:
     std::vector<std::string> mLines;
