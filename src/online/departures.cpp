@@ -28,11 +28,14 @@ bool has(const std::string& text, std::string_view part) {
 
 void Departures::reset() {
     mDeclaredSeats.clear();
+    mMeldsReceived.clear();
     mResultsAnnounced = false;
+    mFirstShowWrong = false;
 }
 
-bool Departures::countDeclaration(int playerID) {
+bool Departures::countDeclaration(int playerID, const Melds& melds) {
     if (!mDeclaredSeats.insert(playerID).second) return false;
+    if (mDeclaredSeats.size() == 1) mFirstShowWrong = !mPhoton.table().validator().isShow(melds);
     mPhoton.mNumOfPlayersDeclared = static_cast<int>(mDeclaredSeats.size());
     return true;
 }
@@ -43,7 +46,7 @@ bool Departures::isComplete() const {
 
 void Departures::declareShow(int playerID, const Melds& melds) {
     PhotonManager& photon = mPhoton;
-    if (!countDeclaration(playerID)) {
+    if (!countDeclaration(playerID, melds)) {
         photon.log().debug("declareShow: {} has declared already", playerID);
         return;
     }
@@ -123,7 +126,8 @@ void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) 
     // A computer seat, or one whose player has gone, is declared by the master; every other seat by its own
     // player. A seat that every client declared for itself is counted once.
     const bool fromMaster = sender.sentAsMaster;
-    const bool byMaster = place->mIsAI || place->mDropped;
+    const bool hasGone = place->mDropped || !photon.inRoom(*playerID);
+    const bool byMaster = place->mIsAI || hasGone;
     if (byMaster ? !fromMaster : sender.actorNumber != *playerID) {
         photon.log().debug("declarePlayer for {} from {}: not the sender's seat, ignored", *playerID,
                            sender.actorNumber);
@@ -133,9 +137,25 @@ void Departures::declarePlayer(const net::RoomPlayer& sender, const json& args) 
         photon.log().debug("declarePlayer: {} has declared already", *playerID);
         return;
     }
+    // The hand's first declaration is a show, made by the seat to move; only a seat whose player has gone
+    // may be declared first, by the master, while the player to move is showing.
+    if (mDeclaredSeats.empty() && *playerID != photon.table().mCurrentPlayerTurn && !hasGone) {
+        photon.log().debug("declarePlayer for {} from {}: the first declaration out of turn, ignored",
+                           *playerID, sender.actorNumber);
+        return;
+    }
     std::optional<Melds> melds = heldMelds(args, *place, "declarePlayer");
     if (!melds) return;
-    countDeclaration(*playerID);
+    // A declaration lays down the whole hand: every card, or all but the one a show closes with.
+    const int declared = countCards(*melds);
+    const int held = static_cast<int>(place->mCards.size());
+    const int shown = GameManager::NUM_OF_CARDS;
+    if (declared != held && !(held == shown + 1 && declared == shown)) {
+        photon.log().debug("declarePlayer for {}: {} of {} cards declared, ignored", *playerID, declared,
+                           held);
+        return;
+    }
+    countDeclaration(*playerID, *melds);
     photon.table().declarations.onPlayerDeclare(*playerID, *melds);
     // Declarations that cross on the wire each leave the other client to see the last of them.
     if (isComplete()) announceAllDeclarations();
@@ -145,13 +165,26 @@ void Departures::announceAllDeclarations() {
     mPhoton.call("announceResults", RpcTarget::All, json::array({mPhoton.hand.mHand}));
 }
 
+// Whoever completes the table announces; a peer's announcement counts only when this client has seen the
+// hand end too: every seat declared, or a first show that was wrong with one other player left.
 void Departures::announceResults(const net::RoomPlayer& sender, const json& args) {
     PhotonManager& photon = mPhoton;
-    const std::optional<int> handNumber = wire::intAt(args, 0);
-    if (handNumber && *handNumber != photon.hand.mHand) {
-        photon.log().debug("announceResults from {} for hand {}: late, ignored", sender.actorNumber,
-                           *handNumber);
-        return;
+    if (!sender.isLocal) {
+        const std::optional<int> handNumber = wire::intAt(args, 0);
+        if (!handNumber || *handNumber != photon.hand.mHand) {
+            photon.log().debug("announceResults from {} for another hand: ignored", sender.actorNumber);
+            return;
+        }
+        if (photon.seat(sender.actorNumber) == nullptr && !sender.sentAsMaster) {
+            photon.log().debug("announceResults from {}, who has no seat: ignored", sender.actorNumber);
+            return;
+        }
+        const bool endedByWrongShow = mFirstShowWrong && photon.table().mTotalPlayers <= 2;
+        if (!isComplete() && !endedByWrongShow) {
+            photon.log().debug("announceResults from {} with {} of {} declared: ignored", sender.actorNumber,
+                               mDeclaredSeats.size(), photon.launch().mStartingLineup);
+            return;
+        }
     }
     if (mResultsAnnounced) return;
     mResultsAnnounced = true;
@@ -195,8 +228,20 @@ void Departures::setPlayerMelds(const net::RoomPlayer& sender, const json& args)
         photon.log().debug("setPlayerMelds from {}: not the sender's seat, ignored", sender.actorNumber);
         return;
     }
+    // The melds come from a player who is being put out, whose reason says so already.
+    const std::string reason = reasonOf(sender);
+    if (!has(reason, "wrong") && !has(reason, "drop")) {
+        photon.log().debug("setPlayerMelds from {}, who is not put out: ignored", sender.actorNumber);
+        return;
+    }
+    // A player is put out once: more melds would be counted against him again.
+    if (mMeldsReceived.contains(*playerID)) {
+        photon.log().debug("setPlayerMelds: {} has sent his melds already, ignored", *playerID);
+        return;
+    }
     std::optional<Melds> melds = heldMelds(args, *place, "setPlayerMelds");
     if (!melds) return;
+    mMeldsReceived.insert(*playerID);
     photon.table().declarations.setPlayerMelds(*playerID, *melds);
 }
 
@@ -235,12 +280,18 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         photon.log().debug("OnPlayerLeftRoom: {}, who was not seated", player.actorNumber);
         return;
     }
+    if (photon.matchmaking.defersLeave(player)) return;
     --photon.mNumOfActivePlayers;
     const std::string reason = reasonOf(player);
     photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,
                        photon.mNumOfActivePlayers);
     if (photon.matchmaking.isWaiting() || photon.mNumOfActivePlayers <= 0) {
-        // Nobody to play with before the hand: computer players take the seats.
+        // Nobody to play with before the hand: at a random table computer players take the seats; a private
+        // table waits for the friends who have its code.
+        if (photon.isPrivateTable()) {
+            photon.log().debug("OnPlayerLeftRoom: the private table waits for its players");
+            return;
+        }
         if (!table.mGameBegun) photon.matchmaking.fallBackToComputers();
         return;
     }

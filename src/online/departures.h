@@ -44,7 +44,7 @@ public:
 
 private:
     /// Counts the seat's declaration; false when it had declared already.
-    bool countDeclaration(int playerID);
+    bool countDeclaration(int playerID, const Melds& melds);
     bool isComplete() const;
     Steps fakeDeclarations();
     /// The melds of a peer's call, when they are sound and the seat holds every card of them.
@@ -53,7 +53,9 @@ private:
 
     PhotonManager& mPhoton;
     std::set<int> mDeclaredSeats; ///< The seats that have declared in this hand.
+    std::set<int> mMeldsReceived; ///< The seats put out whose melds have come in this hand.
     bool mResultsAnnounced = false;
+    bool mFirstShowWrong = false; ///< The hand's first declaration was no show.
     bool mFakeDeclaring = false;
 };
 

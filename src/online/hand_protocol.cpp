@@ -25,7 +25,7 @@ void HandProtocol::reset() {
     mDrawAcks.clear();
     mDiscardAcks.clear();
     mDealAck = mCardAddedAck = mCardDiscarded = 0;
-    mDealDone = mDealSettled = mInheritsAfterDeal = false;
+    mDealDone = mDealSettled = mInheritsAfterDeal = mAwaitsDeckOrder = false;
     mFirstTurnHand = mDiscardedTurn = mProcessedTurn = mAiDrawTurn = mAiDiscardTurn = -1;
     mInheritedTurn = mInheritedHand = -1;
 }
@@ -62,6 +62,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
         return;
     }
     const std::optional<int> handNumber = wire::intAt(args, 1);
+    photon.dropHeldCalls();
     reset();
     photon.endMasterSteps();
     mHand = handNumber.value_or(mHand + 1);
@@ -70,6 +71,7 @@ void HandProtocol::setCardIndices(const net::RoomPlayer& sender, const json& arg
     photon.table().mCurrentPlayerTurn = -1;
     photon.log().debug("setCardIndices: hand {}", mHand);
     photon.table().onlineLaunch.updateCardIndices(*indices);
+    photon.matchmaking.replayLeaves();
 }
 
 void HandProtocol::onDealComplete() {
@@ -198,6 +200,13 @@ bool HandProtocol::maySendFor(const net::RoomPlayer& sender, int playerID) {
     return allowed;
 }
 
+// Once a seat has declared, or the results are up, nobody draws or throws any more.
+bool HandProtocol::isPlaying(int playerID) {
+    const bool playing = mPhoton.mNumOfPlayersDeclared == 0 && !mPhoton.table().animated;
+    if (!playing) mPhoton.log().debug("A move of {} after the show began, ignored", playerID);
+    return playing;
+}
+
 bool HandProtocol::isInTurn(int playerID, const json& args, std::size_t turnAt) {
     const std::optional<int> turn = wire::intAt(args, turnAt);
     const bool inTurn = playerID == mPhoton.table().mCurrentPlayerTurn && (!turn || *turn == mTurn);
@@ -216,7 +225,7 @@ void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, 
     }
     const int id = *playerID;
     if (!sender.isLocal) {
-        if (!maySendFor(sender, id) || !isInTurn(id, args, 1)) return;
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 1) || !isPlaying(id)) return;
         if (place->mIsCardTaken || place->mCards.size() > GameManager::NUM_OF_CARDS) {
             photon.log().debug("A second draw of {}, ignored", id);
             return;
@@ -275,7 +284,7 @@ void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, con
     const bool isLocalSeat = id == photon.localActor();
     const bool madeHere = isLocalSeat || (place->mIsAI && photon.isMasterClient());
     if (!sender.isLocal) {
-        if (!maySendFor(sender, id) || !isInTurn(id, args, 4)) return;
+        if (!maySendFor(sender, id) || !isInTurn(id, args, 4) || !isPlaying(id)) return;
         if (mDiscardedTurn == mTurn) {
             photon.log().debug("A second discard of {}, ignored", id);
             return;
@@ -316,6 +325,11 @@ void HandProtocol::setNextTurn(const net::RoomPlayer& sender, const json& args) 
         return;
     }
     if (!isInTurn(*playerID, args, 1)) return;
+    // A turn ends with its discard.
+    if (!sender.isLocal && mDiscardedTurn != mTurn) {
+        photon.log().debug("setNextTurn for {} before his discard, ignored", *playerID);
+        return;
+    }
     processTurn(*playerID);
 }
 
@@ -347,7 +361,15 @@ void HandProtocol::inherit() {
 void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
-    if (!photon.isMasterClient() || mHand == 0) return;
+    if (!photon.isMasterClient()) return;
+    if (mAwaitsDeckOrder) {
+        // The old master seated the room and went before his deck order went out.
+        sendCardIndices(table.getShuffledCardIndices());
+        photon.roomClient().setRoomOpen(false);
+        photon.roomClient().setRoomVisible(false);
+        return;
+    }
+    if (mHand == 0) return;
     if (photon.mNumOfPlayersDeclared > 0) {
         photon.departures.startFakeDeclarations();
         return;

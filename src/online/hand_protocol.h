@@ -31,6 +31,8 @@ public:
 
     /// The master's deck order for a new hand, to all.
     void sendCardIndices(const std::vector<int>& indices);
+    /// The room's players are seated: the master's deck order comes next.
+    void awaitDeckOrder() { mAwaitsDeckOrder = true; }
 
     /// The master does whatever the hand waits for and has not been done: the first turn once every deal
     /// is acknowledged, the next turn once a discard is, a computer seat's draw or discard, the turn of a
@@ -70,6 +72,8 @@ private:
     bool maySendFor(const net::RoomPlayer& sender, int playerID);
     /// The move names the seat to move and the turn in progress.
     bool isInTurn(int playerID, const nlohmann::json& args, std::size_t turnAt);
+    /// The hand is still being played: no seat has declared, no results are up.
+    bool isPlaying(int playerID);
     /// On the master, an acknowledgement of the move in progress: its sender counts once among `acks`, and
     /// `count` becomes their number. Whether it counted.
     bool countAck(const net::RoomPlayer& sender, const nlohmann::json& args, std::set<int>& acks, int& count);
@@ -83,6 +87,7 @@ private:
     PhotonManager& mPhoton;
     std::set<int> mDealAcks, mDrawAcks, mDiscardAcks; ///< Who acknowledged, by actor number.
     bool mDealDone = false;                           ///< This client's deal of the hand has ended.
+    bool mAwaitsDeckOrder = false;                    ///< Seated, and no deck order has come since.
     bool mDealSettled = false;                        ///< And the calls held during it have been applied.
     bool mInheritsAfterDeal = false;                  ///< The master role came during the deal.
     int mFirstTurnHand = -1;                          ///< The hand whose first turn has come.

@@ -50,6 +50,7 @@ void Matchmaking::initPhoton(bool isTesting) {
 
 void Matchmaking::leaveRoom() {
     mIsWaiting = false;
+    mLeftBeforeDeal.clear();
     mWaitTicks.end();
     net::RoomClient& client = mPhoton.roomClient();
     if (client.isConnected() && client.inRoom()) client.leaveRoom();
@@ -61,6 +62,7 @@ void Matchmaking::disconnect(const std::string& reason, bool isNewGame) {
     mIsNewGame = isNewGame;
     mWantsRoom = false;
     mIsWaiting = false;
+    mLeftBeforeDeal.clear();
     mWaitTicks.end();
     net::RoomClient& client = mPhoton.roomClient();
     if (!client.isConnected()) return;
@@ -207,6 +209,7 @@ void Matchmaking::onJoinedRoom() {
     photon.log().debug("OnJoinedRoom: {}, players: {}", client.roomName(), client.playerCount());
     if (!photon.hasTable()) return;
     mIsWaiting = true;
+    mLeftBeforeDeal.clear();
     // The hands and turns of a room are numbered from its first.
     photon.hand.reset();
     photon.hand.mHand = 0;
@@ -246,6 +249,8 @@ void Matchmaking::onPlayerEnteredRoom(const net::RoomPlayer& player) {
     net::RoomClient& client = photon.roomClient();
     photon.log().debug("OnPlayerEnteredRoom: {}, players: {}", player.actorNumber, client.playerCount());
     if (!photon.hasTable() || !mIsWaiting) return;
+    // The room's players as the master sees them when it fills: whoever left before this join is not seated.
+    mLeftBeforeDeal.clear();
     if (photon.isPrivateTable()) TIME_OUT = PRIVATE_JOINED_TIME_OUT;
     if (client.isMasterClient() && client.playerCount() == photon.table().mTotalPlayers) {
         photon.mTimer = 0;
@@ -319,6 +324,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
             mIsWaiting = false;
             table.mTotalPlayers = players;
             photon.mNumOfActivePlayers = players;
+            photon.hand.awaitDeckOrder();
             table.onlineLaunch.updateJoinedPlayers(named);
             return;
         }
@@ -334,12 +340,29 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
     }
     mIsWaiting = false;
     photon.mNumOfActivePlayers = players;
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(named);
     if (client.isMasterClient()) {
         photon.hand.sendCardIndices(table.getShuffledCardIndices());
         client.setRoomOpen(false);
         client.setRoomVisible(false);
     }
+}
+
+bool Matchmaking::defersLeave(const net::RoomPlayer& player) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    if (!photon.isPrivateTable() || photon.isMasterClient()) return false;
+    const bool seatedNotDealt = !mIsWaiting && !table.mPlayers.empty() && !table.mGameBegun;
+    if (!mIsWaiting && !seatedNotDealt) return false;
+    photon.log().debug("OnPlayerLeftRoom: {} left before the deal, handled with it", player.actorNumber);
+    mLeftBeforeDeal.push_back(player);
+    return true;
+}
+
+void Matchmaking::replayLeaves() {
+    for (const net::RoomPlayer& player : std::exchange(mLeftBeforeDeal, {}))
+        mPhoton.departures.onPlayerLeftRoom(player);
 }
 
 void Matchmaking::fallBackToComputers() {

@@ -52,6 +52,12 @@ public:
     /// In a room whose players are not seated yet.
     bool isWaiting() const { return mIsWaiting; }
 
+    /// A player who leaves a private room between its filling and the deck order is still in the seats that
+    /// the master gives: this client keeps his leave until it deals that hand too, and says so.
+    bool defersLeave(const net::RoomPlayer& player);
+    /// The hand is being dealt: the leaves kept meanwhile are handled now.
+    void replayLeaves();
+
     int TIME_OUT = RANDOM_TIME_OUT;
     int mExpectedPlayerCount = 0;
     bool mIsNewGame = false;
@@ -78,6 +84,7 @@ private:
     bool mWantsRoom = false; ///< `initPhoton` asked for a room; the next lobby leads to one.
     bool mIsWaiting = false; ///< In a room, not seated yet.
     bool mMadeCode = false;  ///< The private room being made has a code drawn here.
+    std::vector<net::RoomPlayer> mLeftBeforeDeal; ///< Who left since the last join, kept for the deal.
 };
 
 } // namespace rummy

@@ -161,7 +161,6 @@ void PhotonManager::onRpc(const net::RoomPlayer& sender, const std::string& meth
     // The moves of a hand that this client is still dealing (it was away while the others dealt) wait for
     // the end of its deal: before it, the seats do not yet hold their cards. A move that comes once the
     // deal has ended, but before those held are applied, waits behind them.
-    if (method == "setCardIndices") mHeldCalls.clear();
     if ((mGameComp->mDealing || !mHeldCalls.empty()) && isMoveOfTheHand(method)) {
         mHeldCalls.push_back({sender, method, args});
         return;
@@ -182,6 +181,10 @@ bool PhotonManager::isMoveOfTheHand(std::string_view method) {
                                                             "setPlayerMelds",
                                                             "announceResults"};
     return std::ranges::find(MOVES, method) != MOVES.end();
+}
+
+void PhotonManager::dropHeldCalls() {
+    mHeldCalls.clear();
 }
 
 void PhotonManager::replayHeldCalls() {

@@ -135,6 +135,8 @@ public:
     /// the scene, and when this client stops being the master.
     void startAsMaster(Steps steps);
     void endMasterSteps();
+    /// A new deck order: the moves held back from the last hand's deal count for nothing.
+    void dropHeldCalls();
 
     Matchmaking matchmaking;
     HandProtocol hand;

@@ -46,6 +46,12 @@ void Rematch::rematchRequest(const net::RoomPlayer& sender, const json& args) {
         photon.log().debug("rematchRequest from {}: not his own, ignored", sender.actorNumber);
         return;
     }
+    // A rematch is asked for at a private table once its hand has ended.
+    if (!photon.isPrivateTable() || !table.animated || photon.seat(*playerID) == nullptr) {
+        photon.log().debug("rematchRequest from {} while no hand has ended here: ignored",
+                           sender.actorNumber);
+        return;
+    }
     if (table.mRematchRequested) return;
     table.mRematchRequested = true;
     table.showProgress("Waiting for other players to join...");
@@ -77,6 +83,11 @@ void Rematch::rematchResponse(const net::RoomPlayer& sender, const json& args) {
     const std::optional<bool> response = wire::boolAt(args, 1);
     if (!playerID || !response || *playerID != sender.actorNumber) {
         photon.log().debug("rematchResponse from {}: not his own, ignored", sender.actorNumber);
+        return;
+    }
+    // An answer belongs to the request that the master broadcast; there is none to count it for.
+    if (mAnswered.empty()) {
+        photon.log().debug("rematchResponse from {} with no request pending: ignored", sender.actorNumber);
         return;
     }
     // Each player answers once; the requester's yes was counted with the request.
@@ -119,6 +130,7 @@ void Rematch::updateJoinedPlayers() {
     const std::vector<net::RoomPlayer> players = client.playerList();
     photon.mNumOfActivePlayers = static_cast<int>(players.size());
     table.nextHand.hideResultScreen();
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(players);
     json actors = json::array();
     for (const net::RoomPlayer& player : players) actors.push_back(player.actorNumber);
@@ -154,6 +166,7 @@ void Rematch::updateAllPlayers(const net::RoomPlayer& sender, const json& args) 
     const std::vector<net::RoomPlayer> players = client.playerList();
     photon.mNumOfActivePlayers = static_cast<int>(players.size());
     table.hidePlayers();
+    photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(players);
 }
 

@@ -22,6 +22,8 @@ Steps Deal::dealCardsEx() {
     table.mDealing = true;
     table.mGameBegun = true;
     table.mGameFinished = false;
+    // A hand has no winner until its show decides one.
+    table.mRoundWinner = 0;
     table.seats.setAllProfiles();
 
     // Every seat gets its cards, also one whose player left before the deal and no longer counts.

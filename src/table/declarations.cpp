@@ -87,7 +87,9 @@ void Declarations::hideTableMiddle() {
 void Declarations::onDeclare() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (local.mDeclared || !table.mShowMode) return;
+    // Once the results are under way the hand is settled: a late declaration would charge the player
+    // after the others have seen him pay nothing.
+    if (local.mDeclared || !table.mShowMode || table.animated) return;
     endLocalHand();
     const bool correct = verifyShow();
     judgeLocalDeclaration(correct);
@@ -277,6 +279,12 @@ void Declarations::handleOthersDeclaration(int playerID, const Melds& melds) {
 void Declarations::setPlayerMelds(int playerID, const Melds& melds) {
     Player* seat = mTable.playerById(playerID);
     if (seat == nullptr) return;
+    // A player who declared, or whose groups came already, and then quits sends the same cards again: they
+    // would show, and count, twice.
+    if (seat->mDeclared || !seat->mPlayerMelds.empty()) {
+        mTable.log().debug("setPlayerMelds: {} has its groups already", playerID);
+        return;
+    }
     // The melds of a player put out after a wrong show: his show laid its card on the pile first.
     layClosingCard(*seat, melds);
     seat->mPlayerMelds.insert(seat->mPlayerMelds.end(), melds.begin(), melds.end());
@@ -292,8 +300,16 @@ void Declarations::declarePlayerCardsInPrivateTable(int playerId) {
     seat->mDeclared = true;
     table.start(showDeclareText(playerId, seat->mIsAI));
     table.turns.stopTimer(playerId);
-    seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
+    seat->mRoundPoints = automaticPoints(*seat);
     if (table.isNetworkPlay()) onAutomaticDeclaration(*seat);
+}
+
+// The other seat of a wrong first show has won the hand already: when its player goes before the results,
+// its seat is declared all the same, and pays nothing. A player who dropped out has paid 80 already,
+// whatever his hand holds.
+int Declarations::automaticPoints(const Player& seat) const {
+    if (seat.mID == mTable.mRoundWinner) return 0;
+    return seat.mDropped ? MAX_LOSING_POINTS : getLosingPoints(seat, mTable.validator());
 }
 
 void Declarations::onAutomaticDeclaration(Player& seat) {
@@ -389,7 +405,7 @@ void Declarations::handleLocalPlayerDeclaration(bool isShowCorrect) {
 void Declarations::declareOnTimeOut() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (local.mDeclared) return;
+    if (local.mDeclared || table.animated) return;
     const bool nothingGrouped = local.mGroupedCards.empty();
     if (!nothingGrouped) {
         onDeclare();
@@ -414,8 +430,7 @@ void Declarations::declarePlayerCards(int playerId) {
             const Meld loose = getUnmeldedCards(*seat);
             if (!loose.mCards.empty()) seat->mPlayerMelds.push_back(loose);
         }
-        // A player who dropped out has paid 80 already, whatever his hand holds.
-        seat->mRoundPoints = seat->mDropped ? MAX_LOSING_POINTS : getLosingPoints(*seat, table.validator());
+        seat->mRoundPoints = automaticPoints(*seat);
     }
     // The card that the melds leave out of fourteen goes on the pile, here as on the clients that the
     // declaration reaches.
@@ -482,6 +497,8 @@ Steps Declarations::showDeclareText(int playerId, bool delay) {
 }
 
 void Declarations::reset() {
+    // A new hand has no winner until one of its declarations makes one.
+    mTable.mRoundWinner = 0;
     mNoOfPlayersDeclared = 0;
     mFirstDeclared = -1;
     mAIShowCorrect = false;

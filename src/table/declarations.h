@@ -59,6 +59,8 @@ private:
     /// After an automatic declaration at a table with a room: the hand's first one opens the show here, and
     /// the declaration goes to the room from the client that plays the seat.
     void onAutomaticDeclaration(Player& seat);
+    /// What a seat declared for the player who is not there pays for its cards.
+    int automaticPoints(const Player& seat) const;
     void onFirstWrongShow(Player& seat);
     void handleWrongDeclaration(Player& seat);
     void endLocalHand();

@@ -153,10 +153,21 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
     }
     --table.mTotalPlayers;
-    seat->mRoundPoints = MAX_LOSING_POINTS;
+    // The hand's winner who goes (by his correct show, or by the other seat's wrong first show) stays the
+    // winner and pays nothing, and the declarations end the hand: his own is made for him when it is
+    // still missing.
+    const bool hasWon = seat->mID == table.mRoundWinner;
+    if (!hasWon) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);
+    if (hasWon) {
+        if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE)
+            table.declarations.declarePlayerCardsInPrivateTable(playerID);
+        else
+            table.declarations.declarePlayerCards(playerID);
+        return;
+    }
     if (table.mTotalPlayers > 1) {
         if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
         return;
@@ -173,6 +184,8 @@ void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
     GameManager& table = mTable;
     Player* seat = table.playerById(photonPlayer.actorNumber);
     if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // Once the results are under way the hand is settled, as for a player who is removed.
+    if (table.animated) return;
     table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,
                       table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0);
     if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
@@ -207,12 +220,13 @@ void Leaving::dropsOut(Player& seat) {
     GameManager& table = mTable;
     const int humans = table.mPhotonMgr != nullptr ? table.mPhotonMgr->mNumOfActivePlayers : 0;
     const int localId = table.localPlayer().mID;
-    // A show is under way from its first declaration: the local player's own show before he declares is
-    // known to no other client, where the leaver drops out as at any turn, and so he does here.
+    // The show begins for the others with its declaration: while the local player groups the cards of his
+    // show, a leaver drops out as before it, and the show that follows is the hand's first.
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
-        if (humans > 1) return;
+        // A winner who goes stays the winner: the others' declarations end the hand.
+        if (humans > 1 || seat.mID == table.mRoundWinner) return;
         table.turns.stopAllTimers();
         table.start(table.results.declareWinner(localId, 1));
         return;

@@ -99,7 +99,8 @@ void NextHand::startRematch() {
 
 void NextHand::startPrivateRematch() {
     GameManager& table = mTable;
-    if (table.mPhotonMgr == nullptr) return;
+    // The room was lost in the second before: the dialog of the lost connection leads on from here.
+    if (table.mPhotonMgr == nullptr || table.roomPlayerCount() == 0) return;
     table.mLaunch.mStartingLineup = table.mTotalPlayers = table.roomPlayerCount();
     resetUIForNextGame();
     table.mPlayers.clear();

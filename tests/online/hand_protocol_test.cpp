@@ -2,6 +2,7 @@
 #include "tests/online/online_players.h"
 #include "tests/support/hands.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace rummy::testing {
@@ -9,6 +10,12 @@ namespace {
 
 /// Long enough for a computer seat's move, and for every client to have seen it.
 constexpr float MOVE = 15;
+
+/// The hand ends on every client, as when the stock runs out, so that a rematch may be asked for.
+void endHand(OnlinePlayers& players) {
+    for (std::size_t i = 0; i < players.size(); ++i) players.table(i).results.onStockExhausted();
+    players.run(1);
+}
 
 /// The local player of that game draws the stock's top card and, a second later, throws it.
 void drawAndThrow(OnlinePlayers& players, std::size_t i) {
@@ -168,6 +175,17 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     };
     nlohmann::json declaration = withMelds(masterId);
     declaration.push_back(1);
+    // His whole hand, as he would declare it.
+    const auto handOf = [&players, other](int id, std::size_t cards) {
+        const Cards& held = players.table(other).localPlayer().mCards;
+        nlohmann::json args = nlohmann::json::array({id});
+        wire::MeldPayload::of({Meld(Cards(held.begin(), held.begin() + static_cast<long>(cards)))})
+            .appendTo(args);
+        return args;
+    };
+    nlohmann::json outOfTurn = handOf(otherId, 13);
+    outOfTurn.push_back(1);
+    const int hand = players.photon(master).hand.mHand;
 
     struct Forged {
         std::string why, method;
@@ -184,6 +202,11 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         {"not his own", "changePlayerStatus", {masterId, true}},
         {"not his seat", "sendPlayerInfo", {masterId, 3, "Mallory", ""}},
         {"wrong types", "setNextTurn", {"2", turn}},
+        {"out of turn", "declarePlayer", outOfTurn},
+        {"not put out", "setPlayerMelds", handOf(otherId, 13)},
+        {"nobody has declared", "announceResults", {hand}},
+        {"no hand has ended", "rematchRequest", {otherId}},
+        {"no request pending", "rematchResponse", {otherId, true}},
     };
     const auto hands = handsOf(table);
     const auto pile = pileOf(table);
@@ -204,6 +227,9 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         EXPECT_FALSE(table.playerById(masterId)->mPaused);
         EXPECT_EQ(table.playerById(masterId)->mName, name);
         EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+        EXPECT_FALSE(table.animated) << "no results";
+        EXPECT_FALSE(table.mRematchRequested);
+        EXPECT_EQ(players.photon(master).rematch.mNoOfResponsesReceived, 0);
     }
 
     // In his own turn, after his draw, he throws a card that he does not hold: nothing is thrown.
@@ -212,6 +238,16 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     const Card drawn = *players.table(other).mTopCard;
     players.table(other).draws.addToPlayerCard(drawn);
     players.run(0.5f);
+    // He passes the turn on before his discard, and declares three of his fourteen cards: neither counts.
+    const int his = players.photon(other).hand.mTurn;
+    nlohmann::json part = handOf(otherId, 3);
+    part.push_back(1);
+    players.client(other).call("setNextTurn", net::RpcTarget::MasterClient, {otherId, his});
+    players.client(other).call("declarePlayer", net::RpcTarget::Others, part);
+    players.run(0.5f);
+    EXPECT_EQ(turnOf(players, master), otherId);
+    EXPECT_EQ(players.photon(master).mNumOfPlayersDeclared, 0);
+    EXPECT_FALSE(table.playerById(otherId)->mDeclared);
     const Card notHis = table.localPlayer().mCards.front();
     players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
                                {otherId, notHis.mFaceValue, static_cast<int>(notHis.mSymbol), notHis.mDeck,
@@ -223,6 +259,44 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
     ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, 1));
     players.run(1);
     expectSameTable(players, all(players));
+
+    // The melds of a player put out come once: a second copy would count his cards against him twice.
+    players.table(other).setLocalReason("drop");
+    for (int copy = 0; copy < 2; ++copy)
+        players.client(other).call("setPlayerMelds", net::RpcTarget::Others, handOf(otherId, 13));
+    players.run(0.5f);
+    EXPECT_EQ(table.playerById(otherId)->mPlayerMelds.size(), 1U);
+    EXPECT_TRUE(players[master].hasLogged(
+        fmt::format("setPlayerMelds: {} has sent his melds already, ignored", otherId)));
+}
+
+// A deck order from a player who is not the master changes nothing, not even the moves that a client still
+// dealing holds back for the end of its deal.
+TEST(HandProtocol, AForgedDeckOrderLosesNoHeldMove) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t late = (master + 1) % 3;
+    const std::size_t forger = (master + 2) % 3;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    std::vector<int> reversed;
+    for (int i = static_cast<int>(players.table(late).mCardsDeck.cardTexts().size()) - 1; i >= 0; --i)
+        reversed.push_back(i);
+    players.photon(late).setPlayerAsAi(lateId, true);
+    players.run(0.5f);
+    players.table(late).mDealing = true;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, forger) != masterId; }, 1));
+    players.client(forger).call("setCardIndices", net::RpcTarget::Others,
+                                {reversed, players.photon(forger).hand.mHand + 1});
+    players.run(0.5f);
+    EXPECT_TRUE(players[late].hasLogged(fmt::format("setCardIndices from {}, who is not the master: ignored",
+                                                    players.table(forger).localPlayer().mID)));
+    players.table(late).mDealing = false;
+    players.run(0.5f);
+    expectSameTable(players, all(players));
+    EXPECT_EQ(players.photon(late).hand.mTurn, players.photon(master).hand.mTurn);
 }
 
 // A client that was still dealing held the moves that came meanwhile: a move that comes in the frame in which
@@ -415,6 +489,38 @@ TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
     playTurns(players, all(players), 4);
 }
 
+// A move that reaches a client as its deal ends, before the moves held during the deal are applied, waits
+// behind them: the master's throw comes after its draw.
+TEST(HandProtocol, AMoveAsTheDealEndsWaitsBehindTheHeldOnes) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t late = (master + 1) % 3;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    players.photon(late).setPlayerAsAi(lateId, true);
+    players.run(0.5f);
+    players.table(late).mDealing = true;
+    GameManager& his = players.table(master);
+    const Card drawn = *his.mTopCard;
+    his.draws.addToPlayerCard(drawn);
+    players.run(0.5f);
+    // The deal ends, and in the same frame the throw comes, as the master sends it.
+    players.table(late).mDealing = false;
+    net::RoomPlayer sender = *players.client(late).player(masterId);
+    sender.sentAsMaster = true;
+    players.photon(late).onRpc(sender, "onCardDroppedByOtherPlayer",
+                               {masterId, drawn.mFaceValue, static_cast<int>(drawn.mSymbol), drawn.mDeck,
+                                players.photon(master).hand.mTurn});
+    players.run(0.5f);
+    EXPECT_EQ(players.table(late).playerById(masterId)->mCards.size(), 13U);
+    ASSERT_FALSE(players.table(late).mOpenPile.empty());
+    EXPECT_EQ(players.table(late).mOpenPile.back(), drawn);
+    his.draws.discardPlayerCard(drawn);
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // A paused player is left out of the threshold: the others' acknowledgements are enough.
 TEST(HandProtocol, APauseLowersTheThreshold) {
     OnlinePlayers players(3);
@@ -517,6 +623,68 @@ TEST(HandProtocol, CrossingDeclarationsBothCount) {
     }
 }
 
+// Once the hand's seats have declared, the player to move neither draws nor throws any more.
+TEST(HandProtocol, NoMoveCountsAfterTheDeclarations) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int otherId = players.table(other).localPlayer().mID;
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == otherId; }, 1));
+    players.run(1);
+    for (std::size_t i : all(players)) {
+        Player& local = players.table(i).localPlayer();
+        players.photon(i).declareShow(local.mID, {Meld(local.mCards)});
+    }
+    players.run(1);
+    GameManager& table = players.table(master);
+    const auto hands = handsOf(table);
+    const Card top = table.localPlayer().mCards.front();
+    const int turn = players.photon(other).hand.mTurn;
+    players.client(other).call("onNewCardTaken", net::RpcTarget::All, {otherId, turn});
+    players.client(other).call("onCardDroppedByOtherPlayer", net::RpcTarget::All,
+                               {otherId, top.mFaceValue, static_cast<int>(top.mSymbol), top.mDeck, turn});
+    players.run(0.5f);
+    EXPECT_EQ(handsOf(table), hands);
+    EXPECT_TRUE(
+        players[master].hasLogged(fmt::format("A move of {} after the show began, ignored", otherId)));
+}
+
+// A player leaves while the first declaration's show is under way: his seat is declared by the master, whom
+// every client takes it from, and the results come everywhere.
+TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t shower = (master + 1) % 3;
+    const std::size_t leaver = (master + 2) % 3;
+    drawAndThrow(players, master);
+    const int showerId = players.table(shower).localPlayer().mID;
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
+    // The shower holds a show and the card he draws, on every client.
+    const Cards show = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 9c0 js0 qs0 ks0");
+    for (std::size_t i : all(players)) players.table(i).playerById(showerId)->mCards = show;
+    GameManager& his = players.table(shower);
+    const Card drawn = *his.mTopCard;
+    his.draws.addToPlayerCard(drawn);
+    players.run(1);
+    his.mSelectedCards = {drawn};
+    his.declarations.onShow();
+    players.run(1);
+    Player& local = his.localPlayer();
+    local.mPlayerMelds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    his.declarations.handleCurrentPlayerDeclaration(local, true);
+    players.run(1);
+    ASSERT_TRUE(players.table(master).mShowMode);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(2);
+    players.table(master).declarations.onDeclare();
+    ASSERT_TRUE(players.runUntil([&] { return players.table(master).animated && his.animated; }, 10));
+    for (std::size_t i : {master, shower}) EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 3);
+    EXPECT_EQ(his.mRoundWinner, showerId);
+}
+
 // A player draws, shows a card and declares: the card lies face down on every client's pile, and his seat
 // holds the same thirteen cards everywhere.
 TEST(HandProtocol, AShowsClosingCardReachesEveryPile) {
@@ -605,6 +773,7 @@ TEST(Rematch, AcceptedByAllIsStartedByTheMaster) {
     const std::size_t master = players.master();
     const std::size_t other = 1 - master;
     const int otherId = players.table(other).localPlayer().mID;
+    endHand(players);
     players.photon(other).sendRematchRequest(otherId);
     players.run(0.5f);
     EXPECT_TRUE(players.table(master).mRematchRequested);
@@ -653,6 +822,7 @@ TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
     const std::size_t asker = (master + 1) % 3;
     const std::size_t decliner = (master + 2) % 3;
     const int askerId = players.table(asker).localPlayer().mID;
+    endHand(players);
     players.photon(asker).sendRematchRequest(askerId);
     players.run(0.5f);
     players.photon(master).sendRematchResponse(true, askerId);
@@ -711,6 +881,37 @@ TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Humans, MasterGoesWithTheRequest, ::testing::Values(2, 3));
+
+// The master has the room seated and goes silent before his deck order goes out: the others wait for a
+// deal that he never sends. The new master sends it, and the two who stay play the hand.
+TEST(HandProtocol, ANewMasterDealsWhatTheOldOneSeatedButNeverDealt) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::PRIVATE_TABLE, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    players.openTable(1, Constants::PRIVATE_TABLE, 3, code);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(1).inRoom(); }, 5));
+    ASSERT_TRUE(players.client(0).isMasterClient());
+    // From here on the creator's game runs no more frames.
+    const auto stayers = [&](float seconds, const std::function<bool()>& done) {
+        for (float passed = 0; passed < seconds && !done(); passed += TestGame::FRAME) {
+            players[1].run();
+            players[2].run();
+            players.backend.server.advance(TestGame::FRAME);
+        }
+        return done();
+    };
+    players.openTable(2, Constants::PRIVATE_TABLE, 3, code);
+    ASSERT_TRUE(stayers(5, [&] { return players.client(2).inRoom(); }));
+    players.client(0).call("onPlayersFound", net::RpcTarget::Others, nlohmann::json::array());
+    players.client(0).sendOutgoingCommands();
+    ASSERT_TRUE(stayers(5, [&] { return players.isSeated(1) && players.isSeated(2); }));
+    EXPECT_TRUE(stayers(60, [&] {
+        return players.table(1).mCurrentPlayerTurn > 0 && players.table(2).mCurrentPlayerTurn > 0;
+    })) << "the deal never came";
+    EXPECT_EQ(players.photon(1).hand.mHand, 1);
+    expectSameTable(players, {1, 2});
+}
 
 // A player whose last reason, from the results of an earlier hand, is still "gameover" goes in his turn:
 // he leaves like any other, and the turn goes on without him.

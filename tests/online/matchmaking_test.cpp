@@ -134,6 +134,68 @@ TEST(PrivateTable, AFriendJoinsByTheCode) {
     EXPECT_EQ(pings.size(), 3U);
 }
 
+// A friend who joins a private table of four and goes again before it is full leaves the others waiting
+// in the room, the maker and the friend who came before him, for the friends who have the code.
+TEST(PrivateTable, AFriendWhoComesAndGoesLeavesTheOthersWaiting) {
+    OnlinePlayers players(4);
+    players.openTable(0, Constants::PRIVATE_TABLE, 4);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    players.openTable(1, Constants::PRIVATE_TABLE, 4, code);
+    players.openTable(2, Constants::PRIVATE_TABLE, 4, code);
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.client(1).inRoom() && players.client(2).inRoom(); }, 5));
+    players[2].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(3);
+    for (std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.table(i).mLaunch.mGameMode, Constants::PRIVATE_TABLE);
+        EXPECT_TRUE(players.client(i).inRoom());
+        EXPECT_FALSE(players.isSeated(i));
+    }
+
+    players.openTable(2, Constants::PRIVATE_TABLE, 4, code);
+    players.openTable(3, Constants::PRIVATE_TABLE, 4, code);
+    ASSERT_TRUE(players.runUntil([&] { return players.table(3).mCurrentPlayerTurn > 0; }, 15));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(players.table(i).mPlayers.size(), 4U);
+    expectSameTable(players, {0, 1, 2, 3});
+}
+
+// The friend who fills a private table goes at once, before the master's call to seat the room reaches the
+// other friend: that friend deals the seats that the master dealt, and both see him drop out.
+TEST(PrivateTable, AFriendWhoGoesAsTheTableFillsIsSeatedAndDropsOutEverywhere) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::PRIVATE_TABLE, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    players.openTable(1, Constants::PRIVATE_TABLE, 3, code);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(1).inRoom(); }, 5));
+    players.openTable(2, Constants::PRIVATE_TABLE, 3, code);
+    // He leaves as soon as he is in, in the frame in which the master hears that the room is full: the
+    // server hears of the leave before the master's call.
+    bool left = false;
+    for (int frame = 0; frame < 300 && !left; ++frame) {
+        players[2].run();
+        if (players.client(2).inRoom()) {
+            players[2].engine().scenes.replace(Game::INTROSCENENAME);
+            players[2].run();
+            left = true;
+        }
+        players[0].run();
+        players[1].run();
+        players.backend.server.advance(TestGame::FRAME);
+    }
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 15));
+    players.run(1);
+    for (std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.table(i).mPlayers.size(), 3U);
+        EXPECT_TRUE(players.table(i).playerById(3)->mDropped);
+    }
+    expectSameTable(players, {0, 1});
+}
+
 // The server goes in the middle of a hand: each player is told once.
 TEST(PrivateTable, ALostLinkEndsInOneDialog) {
     OnlinePlayers players(2);

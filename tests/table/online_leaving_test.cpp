@@ -1,3 +1,4 @@
+#include "rules/scoring.h"
 #include "table/game_manager.h"
 #include "tests/support/hands.h"
 #include "tests/table/online_table.h"
@@ -80,20 +81,19 @@ TEST(OnlineLeaving, ALeaverGoesOnAsAComputerAtARandomTableAndDropsOutAtAPrivateO
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
-// While the show is under way the leaver's cards are declared as they lie: they pay what they cost, and the
-// one left wins.
+// While the local player groups the cards of his show nobody has declared yet: the leaver drops out with 80
+// points, whatever his cards, and the one left wins.
 TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
     seatAndDeal(game, table, {1, 2}, 1);
     table.mShowMode = true;
-    table.localPlayer().mDeclared = true;
     network->mNumOfActivePlayers = 1;
     Player& leaver = *table.playerById(2);
     leaver.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
     table.leaving.opponentLeftTable(roomOf({2}, 0).front());
-    EXPECT_TRUE(leaver.mDeclared);
+    EXPECT_TRUE(leaver.mDropped);
     EXPECT_EQ(leaver.mRoundPoints, 80);
     game.run(1.1f);
     EXPECT_TRUE(table.animated);
@@ -101,24 +101,112 @@ TEST(OnlineLeaving, ALeaverDuringAShowPaysForHisCards) {
     EXPECT_EQ(leaver.mRoundPoints, 80);
 }
 
-// The local player has shown but not yet declared when a player leaves: nobody has declared, so the leaver
-// drops out as at any turn, on this client as on the others, and the local declaration is the first.
-TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins) {
+// The first correct show decides the hand: its winner who goes stays the winner and pays nothing, and no
+// default win follows. Once the results are under way a declaration (a late tap on Declare) is no longer
+// taken, and costs nothing.
+TEST(OnlineLeaving, AWinnerWhoGoesStaysTheWinnerAndNoDeclarationIsTakenAfterTheResults) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    table.declarations.onPlayerDeclare(
+        2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+    ASSERT_TRUE(table.mShowMode);
+    network->mNumOfActivePlayers = 1;
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_FALSE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+
+    table.results.announceResults();
+    ASSERT_TRUE(table.animated);
+    Player& local = table.localPlayer();
+    const std::int64_t chips = local.mChips;
+    const int coins = game.app().profile.totalCoins();
+    table.declarations.onDeclare();
+    table.declarations.declareOnTimeOut();
+    EXPECT_FALSE(local.mDeclared);
+    EXPECT_EQ(local.mRoundPoints, 0);
+    EXPECT_EQ(local.mChips, chips);
+    EXPECT_EQ(game.app().profile.totalCoins(), coins);
+    EXPECT_FALSE(network->hasSent("declareShow 1 13"));
+}
+
+// After the local wrong first show the other seat has won. Its player goes before the results: his seat is
+// declared with his cards all the same, and the winner pays nothing for them.
+TEST(OnlineLeaving, TheWinnerOfAWrongShowWhoLeavesPaysNothing) {
+    for (const bool isQuit : {false, true}) {
+        SCOPED_TRACE(isQuit ? "quit" : "connection lost");
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        network->mNumOfActivePlayers = 2;
+        Player& local = table.localPlayer();
+        local.mPlayerMelds = {Meld(local.mCards)};
+        table.mShowMode = true;
+        table.declarations.handleCurrentPlayerDeclaration(local, false);
+        ASSERT_EQ(local.mRoundPoints, 80);
+        ASSERT_EQ(table.mRoundWinner, 2);
+        network->mNumOfActivePlayers = 1;
+        Player& winner = *table.playerById(2);
+        winner.mCards = readCards("2h0 5c0 9d0 3h0 6c0 9s0 4h0 7c0 jc0 8c0 js0 qs0 ks0");
+        if (isQuit)
+            table.leaving.removePlayer(2, "drop");
+        else
+            table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+        EXPECT_TRUE(winner.mDeclared);
+        EXPECT_EQ(winner.mRoundPoints, 0);
+        EXPECT_TRUE(network->hasSent("declareShow 2 13"));
+        game.run(3);
+        EXPECT_FALSE(table.animated); // no default win
+        // Every seat has declared: the room announces the results.
+        table.results.announceResults();
+        game.run(7);
+        EXPECT_EQ(table.mRoundWinner, 2);
+        EXPECT_EQ(winner.mRoundPoints, 0);
+        EXPECT_EQ(table.mRoundWinnings, 80);
+    }
+}
+
+// A player who quits sends his groups to the others: one who declared already keeps what he declared, and
+// his cards count once.
+TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    const Melds melds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 kc0 / js0 qs0 ks0");
+    table.playerById(2)->mCards = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 kc0 js0 qs0 ks0");
+    table.mShowMode = true;
+    table.declarations.onPlayerDeclare(2, melds);
+    const Player& quitter = *table.playerById(2);
+    ASSERT_TRUE(quitter.mDeclared);
+    const int cost = getLosingPoints(quitter, table.validator());
+    table.declarations.setPlayerMelds(2, melds);
+    EXPECT_EQ(countCards(quitter.mPlayerMelds), 13);
+    EXPECT_EQ(getLosingPoints(quitter, table.validator()), cost);
+}
+
+// The others learn of a show from its declaration. A player who leaves while the local player still groups
+// the cards of his show drops out as before any show, and the show wins.
+TEST(OnlineLeaving, ALeaverDuringALocalShowNotYetDeclaredDropsOut) {
     TestGame game;
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
     seatAndDeal(game, table, {1, 2, 3}, 1);
-    table.mShowMode = true;
+    table.mShowMode = true; // as the Show button leaves it
     network->mNumOfActivePlayers = 2;
-    Player& leaver = *table.playerById(2);
     table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    const Player& leaver = *table.playerById(2);
     EXPECT_TRUE(leaver.mDropped);
     EXPECT_FALSE(leaver.mDeclared);
     EXPECT_EQ(leaver.mRoundPoints, 80);
-    EXPECT_FALSE(network->hasSent("declareShow 2 13"));
-    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), true);
+    Player& local = table.localPlayer();
+    local.mPlayerMelds = {Meld(local.mCards)};
+    table.declarations.handleCurrentPlayerDeclaration(local, true);
     EXPECT_EQ(table.mRoundWinner, 1);
-    EXPECT_EQ(table.localPlayer().mRoundPoints, 0);
 }
 
 // The dropped seat's 80 points hold through its automatic declaration, into the results.

@@ -118,6 +118,25 @@ TEST(OnlineRematch, TheMasterSeatsTheRoomsHumansAndAComputerTableDealsAtOnce) {
 namespace rummy::testing {
 namespace {
 
+// The connection goes in the second between the countdown's end and the re-seating: the dialog that says so
+// stays, and its answer leads back to the title.
+TEST(OnlineRematch, ALostConnectionBeforeTheReseatingKeepsItsDialog) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    network->mNumOfActivePlayers = 2;
+    table.results.emergencyDeclaration(1);
+    game.run(7);
+    table.startRematch();
+    network->mNumOfActivePlayers = 0;
+    table.leaving.onConnectionFailed("DisconnectByServer");
+    game.run(1.5f);
+    EXPECT_FALSE(network->hasSent("updateJoinedPlayers"));
+    EXPECT_TRUE(showsText(game, "Connection lost. Multiplayer game cannot be started/continued"));
+    EXPECT_FALSE(table.mPlayers.empty());
+}
+
 // The master went between hands: the countdown's end on another client leads on once it leads the room.
 TEST(OnlineRematch, ANewMasterStartsTheNextHand) {
     TestGame game;

@@ -36,6 +36,9 @@ constexpr double STUCK_SECONDS = 150;
 /// on top.
 constexpr double ONLINE_STUCK_SECONDS = 240;
 constexpr int CARDS = 106;
+/// The server lets a silent link go after 15 s; with the delays in flight, what a game made of a hand within
+/// this long before it was let go may never have reached the room.
+constexpr double LET_GO_WINDOW = 20;
 constexpr int ONLINE_SKIN = 0;
 
 /// The reaction of a player who is in no hurry, in seconds.
@@ -319,12 +322,14 @@ private:
         bool wasShowMode = false;
         bool hasReordered = false;
         bool isSameInstant = false;
-        int rewards = 0; ///< Coins of achievements completed during the hand.
+        int rewards = 0;             ///< Coins of achievements completed during the hand.
+        std::set<int> firstDeclared; ///< The seats seen declared when the first declaration was seen.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
     } mHand;
     std::optional<std::int64_t> mChipsAtLastEnd;
+    std::optional<std::int64_t> mTableChips; ///< The local seat's chips, as the table last held them.
 
     // Online.
     bool mIsOpening = false;
@@ -421,10 +426,14 @@ private:
         std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
         double wakeAt = 0;
         double aloneSince = -1; ///< Since when the others have all gone, while this game waits for them.
+        bool wasLetGo = false;
+        std::string firstKey; ///< The hand of which this game's record came first, and when.
+        double firstAt = -1;
     };
 
     void startSession();
     void strikeNetwork();
+    void watchLetGo(Seat& seat);
     Seat& target();
     bool chance(double probability) {
         return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
@@ -495,7 +504,7 @@ void Simulation::wait(float seconds) {
 
 void Simulation::violation(const std::string& what) {
     ++mReport.violations;
-    mGame.app().engine.log.debug("sim: {:.2f} s: violation: {}", mClock, what);
+    mGame.app().engine.log.debug("sim: violation at {:.2f} s: {}", mClock, what);
     if (mRun != nullptr)
         mReport.messages.push_back(
             fmt::format("seed {}, game {}, {:.2f} s: {}", mOptions.seed, mIndex, mClock, what));
@@ -525,6 +534,9 @@ void Simulation::check() {
                                       mHand.startChips, *mChipsAtLastEnd));
         }
     }
+    if (mHand.firstDeclared.empty())
+        for (const Player& seat : table->mPlayers)
+            if (seat.mDeclared) mHand.firstDeclared.insert(seat.mID);
     checkCards(*table);
     checkSeats(*table);
     checkCoins(*table);
@@ -848,7 +860,16 @@ void Simulation::decide() {
     mDialogSince = -1;
     GameManager* table = this->table();
     if (mRun != nullptr && table == nullptr) {
-        // Back at the title: the run says when to go to a table again.
+        // Back at the title: the run says when to go to a table again. However the table ended (a dialog, a
+        // declined rematch, the continue button), it stored what it held, and the next one starts from that.
+        if (mTableChips) {
+            const std::int64_t stored =
+                std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
+            if (stored != *mTableChips)
+                violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
+            mChipsAtLastEnd = stored;
+            mTableChips.reset();
+        }
         mIsLeaving = false;
         mHand = Hand{};
         wait(0.25f);
@@ -933,10 +954,21 @@ void Simulation::decide() {
                 continue;
             }
             points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
-            if (winner != nullptr && seat.mDeclared && !seat.mPlayerMelds.empty() &&
-                seat.mRoundPoints != getLosingPoints(seat, validator))
-                violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints,
-                                      getLosingPoints(seat, validator)));
+            // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
+            if (winner != nullptr && seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
+                violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
+            // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
+            // Seats first seen declared together (the game was away) may each have been the first.
+            const bool isFirstWrong =
+                mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
+            const int cost = isFirstWrong && mHand.firstDeclared.size() == 1
+                                 ? MAX_LOSING_POINTS
+                                 : getLosingPoints(seat, validator);
+            const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
+            if (winner != nullptr && !seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() &&
+                seat.mRoundPoints != cost && !mayBeFirst)
+                violation(
+                    fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
         }
         if (winner == nullptr) points = 0;
         if (mHand.coinsFlown != points)
@@ -1209,6 +1241,8 @@ void Simulation::tapInFlight(GameManager& table) {
 void Simulation::dragInDeal(GameManager& table) {
     fault("drag_in_deal");
     wait(uniform(0.1f, 0.5f));
+    // The table may have gone meanwhile (the player left it).
+    if (this->table() != &table) return;
     const Player& local = table.localPlayer();
     if (!local.mCards.empty()) {
         const Card card =
@@ -1508,6 +1542,8 @@ void Simulation::checkOnline() {
     // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
+    if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
+        mTableChips = now->mPlayers.front().mChips;
     if (mIsLeaving) return;
     if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
                                     !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
@@ -1543,9 +1579,22 @@ void Simulation::checkOnline() {
 
 void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
     mLastHandAt = mNow;
+    // A game that the room let go of before it came to the results no longer stays at the table: what it
+    // makes of the hand alone (the others declare its seat for it) is its own, and its dialog follows.
+    for (const std::unique_ptr<Seat>& seat : mSeats)
+        if (seat->game.get() == &game && seat->connector != nullptr && !seat->ownConnector &&
+            seat->connector->isLetGo()) {
+            ++mReport.faults["results_after_drop"];
+            return;
+        }
     const auto [found, isFirst] = mHands.try_emplace(record.key, game.index(), record);
     if (isFirst) {
         if (mDoneAt < 0) ++mReport.hands;
+        for (const std::unique_ptr<Seat>& seat : mSeats)
+            if (seat->game.get() == &game) {
+                seat->firstKey = record.key;
+                seat->firstAt = mNow;
+            }
         return;
     }
     const auto& [other, first] = found->second;
@@ -1613,6 +1662,23 @@ void OnlineRun::strikeNetwork() {
     }
 }
 
+// The server lets a silent game go after 15 s. A game whose links stalled meanwhile may have come to its
+// results alone, from a declaration of its own that never reached the room: that record is withdrawn, and
+// the others, who declare its seat for it, are compared among themselves.
+void OnlineRun::watchLetGo(Seat& seat) {
+    const bool isLetGo = seat.connector != nullptr && !seat.ownConnector && seat.connector->isLetGo();
+    if (isLetGo && !seat.wasLetGo && seat.firstAt >= 0 && mNow - seat.firstAt < LET_GO_WINDOW) {
+        if (const auto found = mHands.find(seat.firstKey);
+            found != mHands.end() && found->second.first == seat.game->index()) {
+            mHands.erase(found);
+            if (mDoneAt < 0) --mReport.hands;
+            ++mReport.faults["results_after_drop"];
+        }
+        seat.firstAt = -1;
+    }
+    seat.wasLetGo = isLetGo;
+}
+
 Report OnlineRun::play() {
     const auto start = std::chrono::steady_clock::now();
     for (int index = 0; index < mOptions.humans; ++index) {
@@ -1638,6 +1704,7 @@ Report OnlineRun::play() {
         for (const std::unique_ptr<Seat>& seat : mSeats)
             seat->game->game().engine().step(static_cast<float>(frame));
         for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
+        for (const std::unique_ptr<Seat>& seat : mSeats) watchLetGo(*seat);
         if (mOptions.faults && !mOptions.connector) strikeNetwork();
         // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
         // keeps to its pace.

@@ -188,6 +188,12 @@ int SimNetwork::Connector::openLinks() const {
     return open;
 }
 
+bool SimNetwork::Connector::isLetGo() const {
+    return std::any_of(mLinks.begin(), mLinks.end(), [](const std::shared_ptr<SimLink>& link) {
+        return link->isClosedByServer && !link->isCut && !link->isClosedByClient;
+    });
+}
+
 void SimNetwork::advanceTo(double now) {
     mNow = std::max(mNow, now);
     if (mServerUpAt >= 0 && mNow >= mServerUpAt) {

@@ -42,6 +42,9 @@ public:
         void cut();
         /// Links of this game that are not yet closed.
         int openLinks() const;
+        /// The server has let go of a link that the game still holds open (a stall outlasted the server's
+        /// patience): the game does not know yet that it has left.
+        bool isLetGo() const;
 
     private:
         friend class SimNetwork;
