@@ -126,23 +126,30 @@ TEST(OnlineLeaving, ALeaverBeforeTheFirstDeclarationDropsOutAndTheShowStillWins)
 }
 
 // The local player's first show is wrong and he stays, so the other player wins; that player then goes
-// without a reason: he keeps the win, and his cards cost him nothing.
+// without a reason: he keeps the win, and his cards cost him nothing, at either kind of table.
 TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesKeepsTheWin) {
-    TestGame game;
-    FakeNetwork* network = nullptr;
-    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
-    seatAndDeal(game, table, {1, 2}, 1);
-    network->mNumOfActivePlayers = 2;
-    table.mShowMode = true;
-    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), false);
-    ASSERT_EQ(table.mRoundWinner, 2);
-    network->mNumOfActivePlayers = 1;
-    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
-    game.run(1.1f);
-    EXPECT_TRUE(table.animated);
-    EXPECT_EQ(table.mRoundWinner, 2);
-    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
-    EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
+    for (const std::int32_t mode : {Constants::PRIVATE_TABLE, Constants::MULTIPLAYER}) {
+        SCOPED_TRACE(mode);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, mode, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        network->mNumOfActivePlayers = 2;
+        table.mShowMode = true;
+        table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), false);
+        ASSERT_EQ(table.mRoundWinner, 2);
+        network->mNumOfActivePlayers = 1;
+        table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+        game.run(1.1f);
+        // The private table ends the hand itself; the random one when the room announces the results.
+        if (mode == Constants::PRIVATE_TABLE) {
+            EXPECT_TRUE(table.animated);
+        }
+        EXPECT_TRUE(table.playerById(2)->mDeclared);
+        EXPECT_EQ(table.mRoundWinner, 2);
+        EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+        EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
+    }
 }
 
 // A player declares a correct show and then quits: his declaration stands, and his leave costs him nothing.
