@@ -122,7 +122,11 @@ void App::defineComponents() {
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
-    online.onTicketRefused.subscribe(scope, [this] { backendClient.renewSession(); });
+    online.onTicketRefused = [this](std::function<void(bool)> done) {
+        backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
+            if (done) done(renewal.ok());
+        });
+    };
     engine.stage.scheduler().everyFrame(scope, [this](float seconds) {
         mClock += seconds;
         backendClient.update(mClock);

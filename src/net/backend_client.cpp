@@ -61,6 +61,7 @@ struct BackendClient::State {
     std::string ticket;
     bool loggedIn = false;
     bool reloginPending = false;
+    std::vector<Callback<Empty>> renewals; ///< Wait for the re-login under way.
 
     // The callbacks that an update found due, run once it is done with the state.
     std::vector<std::function<void()>> due;
@@ -137,6 +138,23 @@ struct BackendClient::State {
             ticket.clear();
         }
         for (const std::uint64_t id : idsOnLink(0)) finishWithError(id, error);
+        endRenewals(error);
+    }
+
+    // Without an error: the new ticket is there.
+    void endRenewal(Callback<Empty> done, const std::optional<BackendError>& error) {
+        due.push_back([done = std::move(done), error] {
+            Result<Empty> result;
+            if (error)
+                result.error = *error;
+            else
+                result.value = Empty{};
+            if (done) done(result);
+        });
+    }
+
+    void endRenewals(const std::optional<BackendError>& error) {
+        for (auto& done : std::exchange(renewals, {})) endRenewal(std::move(done), error);
     }
 
     void relogged(std::uint64_t id, const json& body) {
@@ -149,6 +167,7 @@ struct BackendClient::State {
                 answers::errorOf(ErrorCode::MalformedAnswer, "the answer to Login cannot be read"));
         ticket = newTicket;
         for (const std::uint64_t waiting : idsOnLink(0)) resend(waiting);
+        endRenewals(std::nullopt);
     }
 
     // A request refused for want of a session: after a login, the server has forgotten it.
@@ -280,8 +299,13 @@ void BackendClient::connectEarly() {
     mState->currentLink();
 }
 
-void BackendClient::renewSession() {
-    if (mState->loggedIn && mState->rememberedLogin && !mState->reloginPending) mState->startRelogin();
+void BackendClient::renewSession(Callback<Empty> done) {
+    State& state = *mState;
+    if (!state.loggedIn || !state.rememberedLogin)
+        return state.endRenewal(std::move(done),
+                                answers::errorOf(ErrorCode::NotAuthenticated, "no login to renew"));
+    state.renewals.push_back(std::move(done));
+    if (!state.reloginPending) state.startRelogin();
 }
 
 bool BackendClient::isLoggedIn() const {

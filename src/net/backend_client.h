@@ -128,8 +128,9 @@ public:
     /// The session ticket of the current login, empty without one; the rooms admit only its holder.
     const std::string& ticket() const;
     /// Another service refused the ticket (the server was restarted): logs in again, as a refused request
-    /// would, unless that is under way.
-    void renewSession();
+    /// would, unless that is under way. `done` hears, from `update`, once the new ticket is there or the
+    /// login failed (at once without a login to renew).
+    void renewSession(Callback<Empty> done = {});
 
     /// Requests that have not been answered or given up yet.
     std::size_t pendingRequests() const;

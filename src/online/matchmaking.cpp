@@ -36,10 +36,14 @@ void Matchmaking::initPhoton(bool isTesting) {
     mErrorShown = false;
     mExpectedPlayerCount = table.mTotalPlayers;
     mWantsRoom = true;
+    mGameVersion = isTesting ? TEST_GAME_VERSION : GAME_VERSION;
+    mRenewal.end();
+    mRenewingTicket = false;
+    mTicketRenewed = false;
     net::RoomClient& client = photon.roomClient();
     photon.log().debug("initPhoton, connected: {}", client.isConnected());
     if (!client.isConnected()) {
-        client.connectUsingSettings(isTesting ? TEST_GAME_VERSION : GAME_VERSION);
+        client.connectUsingSettings(mGameVersion);
     } else if (client.inRoom()) {
         // A room of an earlier table: the lobby comes back once it is left.
         client.leaveRoom();
@@ -64,6 +68,8 @@ void Matchmaking::disconnect(const std::string& reason, bool isNewGame) {
     mIsWaiting = false;
     mLeftBeforeDeal.clear();
     mWaitTicks.end();
+    mRenewal.end();
+    mRenewingTicket = false;
     net::RoomClient& client = mPhoton.roomClient();
     if (!client.isConnected()) return;
     if (client.inRoom()) client.leaveRoom();
@@ -372,12 +378,46 @@ void Matchmaking::fallBackToComputers() {
 }
 
 void Matchmaking::onFailedToConnect(net::DisconnectCause cause) {
+    mPhoton.log().debug("OnFailedToConnect: {}", net::nameOf(cause));
+    if (cause == net::DisconnectCause::InvalidAuthentication && renewTicket()) return;
+    reportFailure(cause);
+}
+
+void Matchmaking::reportFailure(net::DisconnectCause cause) {
     PhotonManager& photon = mPhoton;
-    photon.log().debug("OnFailedToConnect: {}", net::nameOf(cause));
-    if (cause == net::DisconnectCause::InvalidAuthentication) photon.services().onTicketRefused.raise();
     if (!photon.hasTable()) return;
     mErrorShown = true;
     photon.table().leaving.onConnectionFailed(std::string(net::nameOf(cause)));
+}
+
+// The server no longer knows the ticket (it was restarted, or the ticket grew old). The player does not hear
+// of it: the login is renewed, and the room that was asked for is asked for again with the new ticket.
+bool Matchmaking::renewTicket() {
+    PhotonManager& photon = mPhoton;
+    const auto& renew = photon.services().onTicketRefused;
+    if (!renew) return false;
+    if (!photon.hasTable() || !mWantsRoom || mTicketRenewed) {
+        // Whatever comes next finds a ticket that the server knows.
+        renew({});
+        return false;
+    }
+    photon.log().debug("The room service refused the ticket: the login is renewed");
+    mTicketRenewed = true;
+    mRenewingTicket = true;
+    renew([this, scope = mRenewal.restart()](bool renewed) {
+        if (scope.isOpen()) onTicketRenewed(renewed);
+    });
+    return true;
+}
+
+void Matchmaking::onTicketRenewed(bool renewed) {
+    PhotonManager& photon = mPhoton;
+    photon.log().debug("Ticket renewed: {}", renewed);
+    mRenewingTicket = false;
+    if (!mWantsRoom) return;
+    if (!renewed) return reportFailure(net::DisconnectCause::InvalidAuthentication);
+    net::RoomClient& client = photon.roomClient();
+    if (!client.isConnected()) client.connectUsingSettings(mGameVersion);
 }
 
 void Matchmaking::onConnectionFail(net::DisconnectCause cause) {
@@ -395,7 +435,9 @@ void Matchmaking::onDisconnected(net::DisconnectCause cause) {
     mWaitTicks.end();
     // One dialog for one loss: a failure reported already is not reported again, and a link that this
     // client closed was closed by the table, which says what it has to say itself.
-    if (!photon.hasTable() || mErrorShown || cause == net::DisconnectCause::DisconnectByClient) return;
+    if (!photon.hasTable() || mErrorShown || mRenewingTicket ||
+        cause == net::DisconnectCause::DisconnectByClient)
+        return;
     if (mIsNewGame) {
         if (photon.mIsTimeout || photon.mTimer >= TIME_OUT) report();
     } else if (photon.isRandomTable() || photon.isPrivateTable()) {

@@ -72,6 +72,10 @@ private:
     void joinPrivateRoom(const std::string& code);
     void createOrJoinPrivateRoom(const std::string& code);
     void waitTick();
+    /// The rooms refused the login's ticket: whether the login is being renewed for the room asked for.
+    bool renewTicket();
+    void onTicketRenewed(bool renewed);
+    void reportFailure(net::DisconnectCause cause);
     /// The master closes the room and names the players to seat, after the call's other arguments.
     void sendPlayersFound();
     /// The players that the call names, as this client knows them; all of the room's when it names none.
@@ -81,9 +85,13 @@ private:
 
     PhotonManager& mPhoton;
     Lifetime mWaitTicks;
-    bool mWantsRoom = false; ///< `initPhoton` asked for a room; the next lobby leads to one.
-    bool mIsWaiting = false; ///< In a room, not seated yet.
-    bool mMadeCode = false;  ///< The private room being made has a code drawn here.
+    Lifetime mRenewal;
+    std::string mGameVersion = GAME_VERSION;
+    bool mRenewingTicket = false; ///< The room asked for waits for the login's new ticket.
+    bool mTicketRenewed = false;  ///< Once for each table: a new ticket that is refused too is a failure.
+    bool mWantsRoom = false;      ///< `initPhoton` asked for a room; the next lobby leads to one.
+    bool mIsWaiting = false;      ///< In a room, not seated yet.
+    bool mMadeCode = false;       ///< The private room being made has a code drawn here.
     std::vector<net::RoomPlayer> mLeftBeforeDeal; ///< Who left since the last join, kept for the deal.
 };
 

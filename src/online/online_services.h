@@ -2,6 +2,8 @@
 
 #include "engine/core/event.h"
 
+#include <functional>
+
 namespace rummy {
 
 class PhotonManager;
@@ -13,8 +15,9 @@ struct OnlineServices {
     PhotonManager* instance = nullptr;
     /// The room link's round-trip time in milliseconds, every two seconds while connected.
     Event<int> onPhotonPingBroadcastEvent;
-    /// The rooms did not know the login's ticket: the login is to be renewed.
-    Event<> onTicketRefused;
+    /// The rooms did not know the login's ticket: renews the login, then calls back, on the main loop, with
+    /// whether a new ticket came. Unset where there is no login to renew.
+    std::function<void(std::function<void(bool renewed)>)> onTicketRefused;
 };
 
 } // namespace rummy

@@ -217,5 +217,73 @@ TEST(PrivateTable, ALostLinkEndsInOneDialog) {
     }
 }
 
+long failureReports(const TestGame& game) {
+    return std::ranges::count_if(game.logLines(), [](const std::string& line) {
+        return line.starts_with("onConnectionFailed - ") ||
+               line.starts_with("GameManager onDisconnectedFromServer");
+    });
+}
+
+long renewals(const TestGame& game) {
+    return std::ranges::count(game.logLines(),
+                              std::string("The room service refused the ticket: the login is renewed"));
+}
+
+// The server no longer knows the logins' tickets, after a restart or because it forgot them while it ran. The
+// first table after that opens as any other, whether it makes a private room, joins one by its code or looks
+// for a random one: the login is renewed on the way, and nobody is told.
+TEST(ForgottenTicket, TheFirstTableOpensWithoutADialog) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restarted" : "forgotten");
+        OnlinePlayers players(3);
+        if (restart) {
+            players.backend.server.down();
+            players.backend.server.up();
+        } else {
+            players.backend.server.server().sessions().clear();
+        }
+        players.openTable(0, Constants::PRIVATE_TABLE, 2);
+        ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 15));
+        const std::string code = players.photon(0).mRoomCode;
+        EXPECT_EQ(players.client(0).roomName(), code);
+        EXPECT_EQ(players.table(0).mLaunch.mJoinRoomCode, code) << "the code is shown for sharing";
+
+        players.openTable(1, Constants::PRIVATE_TABLE, 2, code);
+        players.openTable(2, Constants::MULTIPLAYER, 4);
+        ASSERT_TRUE(players.runUntil(
+            [&] { return players.table(1).mCurrentPlayerTurn > 0 && players.client(2).inRoom(); }, 15));
+        expectSameTable(players, {0, 1});
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(renewals(players[i]), 1);
+            EXPECT_FALSE(players[i].app().ui.dialogBox.showingDialog());
+            EXPECT_EQ(failureReports(players[i]), 0);
+        }
+    }
+}
+
+// When the renewal itself fails (the server takes the login and never answers it), that is the one failure
+// that the player is told of, at either kind of table.
+TEST(ForgottenTicket, ARenewalThatFailsEndsInOneDialog) {
+    for (const std::int32_t mode : {Constants::PRIVATE_TABLE, Constants::MULTIPLAYER}) {
+        SCOPED_TRACE(mode);
+        OnlinePlayers players(1);
+        players.backend.server.down();
+        players.backend.server.up();
+        players.backend.server.hold();
+        players.openTable(0, mode, 2);
+        players.run(static_cast<float>(net::REQUEST_TIMEOUT_SECONDS) + 2);
+        EXPECT_EQ(renewals(players[0]), 1);
+        EXPECT_FALSE(players.client(0).isConnected());
+        EXPECT_TRUE(players[0].app().ui.dialogBox.showingDialog());
+        EXPECT_EQ(failureReports(players[0]), 1);
+
+        players.backend.server.release();
+        players.run(net::RoomClient::SERVER_SILENCE + 2);
+        EXPECT_FALSE(players.client(0).isConnected()) << "the table that failed looks for no room";
+        EXPECT_EQ(failureReports(players[0]), 1);
+    }
+}
+
 } // namespace
 } // namespace rummy::testing
