@@ -226,7 +226,7 @@ TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     EXPECT_TRUE(dropped.mDeclared);
     EXPECT_EQ(dropped.mRoundPoints, 80);
     EXPECT_FALSE(table.placeOf(dropped).mDeclareIcon->isActive());
-    // Only the master tells the room of a leaver's declaration; this client is it.
+    // The online layer hears of a leaver's declaration once.
     EXPECT_TRUE(network->hasSent("declareShow 2 13"));
     table.declarations.declarePlayerCardsInPrivateTable(2);
     EXPECT_EQ(std::count(network->sent.begin(), network->sent.end(), "declareShow 2 13"), 1);
