@@ -321,6 +321,8 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         if (!table.mGameBegun) return;
         table.leaving.removePlayer(player.actorNumber, reason);
         photon.hand.carryOn();
+        // A private table judges a pending rematch again after any leave.
+        if (photon.isPrivateTable() && table.mRematchRequested) photon.rematch.startRematchNow();
         return;
     }
     // The room keeps a player's last reason: "gameover" of an earlier hand says nothing of one that runs.

@@ -203,7 +203,10 @@ void Leaving::goesOnAsComputer(Player& seat) {
     table.log().debug("Multiplayer game: {}", humans);
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
+        // As at a private table, the winner of a wrong first show keeps the win.
+        const bool hasWon = seat.mID == table.mRoundWinner;
         if (!seat.mDeclared) table.declarations.declarePlayerCards(seat.mID);
+        if (hasWon) seat.mRoundPoints = 0;
         return;
     }
     if (!table.isMasterClient()) {

@@ -101,6 +101,11 @@ void NextHand::startPrivateRematch() {
     GameManager& table = mTable;
     // The room was lost in the second before: the dialog of the lost connection leads on from here.
     if (table.mPhotonMgr == nullptr || table.roomPlayerCount() == 0) return;
+    // The others went in that second: a table of one is no table, so it goes on as with nobody else.
+    if (table.roomPlayerCount() == 1) {
+        startRematch();
+        return;
+    }
     table.mLaunch.mStartingLineup = table.mTotalPlayers = table.roomPlayerCount();
     resetUIForNextGame();
     table.mPlayers.clear();

@@ -921,6 +921,32 @@ TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Humans, MasterGoesWithTheRequest, ::testing::Values(2, 3));
 
+// The other player of a private table of two quits at the results while a rematch is asked for: the
+// requester, alone, hears that nobody is left to play.
+TEST(Rematch, AQuitterAtTheResultsLeavesTheRequesterToTheDecline) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t asker = 1 - master;
+    const int askerId = players.table(asker).localPlayer().mID;
+    for (std::size_t i : all(players)) players.table(i).results.emergencyDeclaration(askerId);
+    players.run(7);
+    players.table(asker).sendRematchRequest();
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.photon(asker).rematch.mNoOfResponsesReceived == 1; }, 5));
+    players.table(master).setLocalReason("drop");
+    players.run(0.5f);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    EXPECT_TRUE(players.runUntil(
+        [&] {
+            for (const Label* label : players[asker].engine().stage.root().getAllBelow<Label>())
+                if (label->node().isShown() && label->text() == "All opponents declined for a rematch")
+                    return true;
+            return false;
+        },
+        10));
+}
+
 // The master has the room seated and goes silent before his deck order goes out: the others wait for a
 // deal that he never sends. The new master sends it, and the two who stay play the hand.
 TEST(HandProtocol, ANewMasterDealsWhatTheOldOneSeatedButNeverDealt) {

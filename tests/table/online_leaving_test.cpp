@@ -133,6 +133,26 @@ TEST(OnlineLeaving, AWinnerWhoGoesStaysTheWinnerAndNoDeclarationIsTakenAfterTheR
     EXPECT_FALSE(network->hasSent("declareShow 1 13"));
 }
 
+// At a random table too, the winner of the local wrong first show who goes keeps the win, and his cards cost
+// him nothing.
+TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesARandomTableKeepsTheWin) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    network->mNumOfActivePlayers = 2;
+    table.mShowMode = true;
+    table.declarations.handleCurrentPlayerDeclaration(table.localPlayer(), false);
+    ASSERT_EQ(table.mRoundWinner, 2);
+    network->mNumOfActivePlayers = 1;
+    table.leaving.opponentLeftTable(roomOf({2}, 0).front());
+    game.run(1.1f);
+    EXPECT_TRUE(table.playerById(2)->mDeclared);
+    EXPECT_EQ(table.mRoundWinner, 2);
+    EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+    EXPECT_EQ(table.localPlayer().mRoundPoints, 80);
+}
+
 // After the local wrong first show the other seat has won. Its player goes before the results: his seat is
 // declared with his cards all the same, and the winner pays nothing for them.
 TEST(OnlineLeaving, TheWinnerOfAWrongShowWhoLeavesPaysNothing) {

@@ -137,6 +137,32 @@ TEST(OnlineRematch, ALostConnectionBeforeTheReseatingKeepsItsDialog) {
     EXPECT_FALSE(table.mPlayers.empty());
 }
 
+// The others leave in the second between the countdown's end and the re-seating: a random table goes on
+// against computer players with at least two seats, and a private one ends as when all declined.
+TEST(OnlineRematch, TheOthersLeavingBeforeTheReseatingLeaveNoTableOfOne) {
+    for (const int mode : {Constants::MULTIPLAYER, Constants::PRIVATE_TABLE}) {
+        SCOPED_TRACE(mode);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, mode, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        network->mNumOfActivePlayers = 2;
+        table.results.emergencyDeclaration(1);
+        game.run(7);
+        table.startRematch();
+        network->mNumOfActivePlayers = 1;
+        game.run(6);
+        EXPECT_FALSE(network->hasSent("updateJoinedPlayers"));
+        if (mode == Constants::MULTIPLAYER) {
+            EXPECT_EQ(table.mLaunch.mGameMode, Constants::FAKE_MULTIPLAYER);
+            EXPECT_GE(table.mTotalPlayers, 2);
+            EXPECT_EQ(table.localPlayer().mCards.size(), 13U);
+        } else {
+            EXPECT_TRUE(showsText(game, "All opponents declined for a rematch"));
+        }
+    }
+}
+
 // The master went between hands: the countdown's end on another client leads on once it leads the room.
 TEST(OnlineRematch, ANewMasterStartsTheNextHand) {
     TestGame game;
