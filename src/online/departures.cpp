@@ -28,6 +28,7 @@ bool has(const std::string& text, std::string_view part) {
 
 void Departures::reset() {
     mDeclaredSeats.clear();
+    mSentSeats.clear();
     mMeldsReceived.clear();
     mResultsAnnounced = false;
     mFirstShowWrong = false;
@@ -53,6 +54,12 @@ void Departures::declareShow(int playerID, const Melds& melds) {
     const int declared = photon.mNumOfPlayersDeclared;
     photon.log().debug("declareShow: {}, declared: {} of {}", playerID, declared,
                        photon.launch().mStartingLineup);
+    // Every client declares a seat whose player has gone for itself, and counts it: it is the master's to
+    // send, and the master may be changing hands just then.
+    if (playerID != photon.localActor() && !photon.isMasterClient()) {
+        if (isComplete()) announceAllDeclarations();
+        return;
+    }
     const Player* place = photon.seat(playerID);
     const bool isComputer = place != nullptr && place->mIsAI;
     if (isComputer && photon.mNumOfActivePlayers < 2) {
@@ -64,10 +71,7 @@ void Departures::declareShow(int playerID, const Melds& melds) {
         return;
     }
     if (photon.mNumOfActivePlayers >= 2) {
-        json args = json::array({playerID});
-        wire::MeldPayload::of(melds).appendTo(args);
-        args.push_back(declared);
-        photon.call("declarePlayer", RpcTarget::Others, std::move(args));
+        sendDeclaration(playerID, melds);
         if (isComplete()) {
             announceAllDeclarations();
         } else if (photon.isMasterClient()) {
@@ -82,8 +86,25 @@ void Departures::declareShow(int playerID, const Melds& melds) {
     }
 }
 
+void Departures::sendDeclaration(int playerID, const Melds& melds) {
+    mSentSeats.insert(playerID);
+    json args = json::array({playerID});
+    wire::MeldPayload::of(melds).appendTo(args);
+    args.push_back(mPhoton.mNumOfPlayersDeclared);
+    mPhoton.call("declarePlayer", RpcTarget::Others, std::move(args));
+}
+
 void Departures::startFakeDeclarations() {
     PhotonManager& photon = mPhoton;
+    // A new master sends the declarations of gone players' seats that it made while it was not the master:
+    // a client that had not seen the show when they went waits for them.
+    if (photon.isMasterClient() && photon.mNumOfActivePlayers >= 2)
+        for (const int id : mDeclaredSeats) {
+            const Player* place = photon.seat(id);
+            if (mSentSeats.contains(id) || id == photon.localActor() || place == nullptr) continue;
+            if (place->mIsAI || place->mDropped || !photon.inRoom(id))
+                sendDeclaration(id, place->mPlayerMelds);
+        }
     if (mFakeDeclaring || isComplete()) return;
     mFakeDeclaring = true;
     photon.startAsMaster(fakeDeclarations());

@@ -46,6 +46,8 @@ private:
     /// Counts the seat's declaration; false when it had declared already.
     bool countDeclaration(int playerID, const Melds& melds);
     bool isComplete() const;
+    /// The seat's declaration, to the others.
+    void sendDeclaration(int playerID, const Melds& melds);
     Steps fakeDeclarations();
     /// The melds of a peer's call, when they are sound and the seat holds every card of them.
     std::optional<Melds> heldMelds(const nlohmann::json& args, const Player& seat, const char* method);
@@ -53,6 +55,7 @@ private:
 
     PhotonManager& mPhoton;
     std::set<int> mDeclaredSeats; ///< The seats that have declared in this hand.
+    std::set<int> mSentSeats;     ///< The seats whose declaration this client has sent in this hand.
     std::set<int> mMeldsReceived; ///< The seats put out whose melds have come in this hand.
     bool mResultsAnnounced = false;
     bool mFirstShowWrong = false; ///< The hand's first declaration was no show.

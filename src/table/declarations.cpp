@@ -326,9 +326,9 @@ void Declarations::onAutomaticDeclaration(Player& seat) {
     }
     table.turns.startAllTimers();
     table.turns.stopTimer(seat.mID);
-    // Every client declares a leaver's seat for itself; the room hears of it once, from the master.
-    if (table.isLocal(seat) || table.isMasterClient())
-        table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
+    // Every client declares a leaver's seat for itself and counts it; the room hears of it once, from the
+    // master.
+    table.mPhotonMgr->declareShow(seat.mID, seat.mPlayerMelds);
 }
 
 // The local player is done with the hand: the rings stop, and the controls of a show go.

@@ -180,6 +180,7 @@ void Draggable::endPileDrag(bool isInside, int gap) {
         mTable.playSound(AudioClips::CardDraw);
         mTable.cards.slide(mCard, *mTable.mPlayerTarget, mTable.hand.slot(gap), DRAG_REALIGN);
         mTable.draws.onDiscardAdded(card);
+        if (mTable.isNetworkPlay()) mTable.mPhotonMgr->discardCardTaken(local.mID);
         mTable.hand.realignCards();
         return;
     }

@@ -91,7 +91,8 @@ void Draws::addToPlayerCard(const Card& card) {
     table.turns.enableDiscardBtns(false, false);
 }
 
-// The card joins the hand at once, so that nothing that happens during its slide finds it nowhere.
+// The card joins the hand at once, so that nothing that happens during its slide finds it nowhere; the room
+// hears of the draw at once too, before any discard that a tap during the slide may make.
 void Draws::takeDiscardCard(const Card& card) {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
@@ -105,6 +106,7 @@ void Draws::takeDiscardCard(const Card& card) {
     table.turns.makeDiscardAndDeckCardsDraggable(false);
     table.playSound(AudioClips::CardDraw);
     table.mDeckHand->setActive(false);
+    if (table.isNetworkPlay()) table.mPhotonMgr->discardCardTaken(local.mID);
     Ref<CardObject> ref(object);
     table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(GameManager::NUM_OF_CARDS), DRAW_SLIDE,
                       [this, ref] {
@@ -131,7 +133,6 @@ void Draws::onDiscardAdded(const Card& card) {
     table.hand.makeCardsDraggable(true);
     table.mDeckHand->setActive(false);
     table.turns.enableDiscardBtns(false, false);
-    if (table.isNetworkPlay()) table.mPhotonMgr->discardCardTaken(local.mID);
 }
 
 // A discard needs the turn, a drawn card and the card in the hand: a second tap, a time-out or a drop that

@@ -338,6 +338,9 @@ void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     if (std::exchange(mHasReportedFailure, true)) return;
     const std::string title = "No Network";
     const std::string text = "Connection lost. Multiplayer game cannot be started/continued";
+    // A question open at the time (as whether to quit) would keep the dialog of the loss out, and the table
+    // would wait for a room that is gone: the loss takes its place.
+    table.services().dialogBox.CloseDialog();
     if (table.declarations.declaredSeats() > 1 || table.mGameFinished) {
         table.log().debug("Game Finished - Show No Network Dialog");
         showOpponentLeftDialog(title, text);

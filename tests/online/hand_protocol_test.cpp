@@ -685,6 +685,45 @@ TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
     EXPECT_EQ(his.mRoundWinner, showerId);
 }
 
+// A player leaves during the show just as the master hands its role on: neither the old master nor the new
+// one is the master when the leave reaches it, so neither tells the room of his seat's declaration. Each
+// declares and counts it all the same, and the results come on both.
+TEST(HandProtocol, ALeaversSeatCountsWhileTheMasterChangesHands) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t shower = (master + 1) % 3;
+    const std::size_t leaver = (master + 2) % 3;
+    drawAndThrow(players, master);
+    const int showerId = players.table(shower).localPlayer().mID;
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
+    const Cards show = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 9c0 js0 qs0 ks0");
+    for (std::size_t i : all(players)) players.table(i).playerById(showerId)->mCards = show;
+    GameManager& his = players.table(shower);
+    const Card drawn = *his.mTopCard;
+    his.draws.addToPlayerCard(drawn);
+    players.run(1);
+    his.mSelectedCards = {drawn};
+    his.declarations.onShow();
+    players.run(1);
+    Player& local = his.localPlayer();
+    local.mPlayerMelds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
+    his.declarations.handleCurrentPlayerDeclaration(local, true);
+    players.run(1);
+    players.table(master).declarations.onDeclare();
+    players.run(1);
+    ASSERT_FALSE(players.table(master).animated);
+    players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+    players[leaver].run();
+    ASSERT_TRUE(players.client(master).setMasterClient(showerId));
+    ASSERT_TRUE(players.runUntil([&] { return players.table(master).animated && his.animated; }, 10));
+    for (std::size_t i : {master, shower}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(players.photon(i).mNumOfPlayersDeclared, 3);
+        EXPECT_EQ(std::ranges::count(players[i].logLines(), std::string("announceResults")), 1);
+    }
+}
+
 // A player draws, shows a card and declares: the card lies face down on every client's pile, and his seat
 // holds the same thirteen cards everywhere.
 TEST(HandProtocol, AShowsClosingCardReachesEveryPile) {

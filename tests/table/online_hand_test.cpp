@@ -44,6 +44,28 @@ TEST(OnlineHand, OtherSeatsMoveOnlyAsTheRoomSaysAndTheLocalMovesGoToIt) {
     for (const Player& seat : table.mPlayers) EXPECT_FALSE(seat.mIsTurn) << seat.mID;
 }
 
+// A discard tapped while the pile's card is still sliding in must reach the room after the draw: the others
+// take a discard only from a seat that holds the card and a fourteenth.
+TEST(OnlineHand, APileDrawGoesOutBeforeADiscardMadeDuringItsSlide) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    ASSERT_FALSE(table.mOpenPile.empty());
+    table.turns.setPlayerTurn(1);
+    const Card taken = table.mOpenPile.back();
+    const Card thrown = table.localPlayer().mCards.front();
+    table.draws.selectCard(taken);
+    table.draws.discardPlayerCard(thrown);
+    game.run(5);
+    const auto draw = std::find(network->sent.begin(), network->sent.end(), "discardCardTaken 1");
+    const auto discard =
+        std::find(network->sent.begin(), network->sent.end(), "onCardDrop 1 " + thrown.toString());
+    ASSERT_NE(discard, network->sent.end());
+    EXPECT_LT(draw, discard);
+    EXPECT_EQ(std::count(network->sent.begin(), network->sent.end(), "discardCardTaken 1"), 1);
+}
+
 TEST(OnlineHand, TheMasterPlaysAComputerSeatInTwoSteps) {
     TestGame game;
     FakeNetwork* network = nullptr;

@@ -246,7 +246,7 @@ TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     EXPECT_TRUE(dropped.mDeclared);
     EXPECT_EQ(dropped.mRoundPoints, 80);
     EXPECT_FALSE(table.placeOf(dropped).mDeclareIcon->isActive());
-    // Only the master tells the room of a leaver's declaration; this client is it.
+    // The online layer hears of a leaver's declaration once.
     EXPECT_TRUE(network->hasSent("declareShow 2 13"));
     table.declarations.declarePlayerCardsInPrivateTable(2);
     EXPECT_EQ(std::count(network->sent.begin(), network->sent.end(), "declareShow 2 13"), 1);
@@ -293,21 +293,32 @@ TEST(OnlineLeaving, APrivateTableBeforeItsFirstDealWaitsForAsLongAsItTakes) {
     EXPECT_FALSE(game.app().ui.dialogBox.showingDialog());
 }
 
+// Also when a question is open as the connection goes (as whether to quit): the loss takes its place.
 TEST(OnlineLeaving, ALostConnectionEndsInOneDialogAndItsAnswerLeaves) {
-    TestGame game;
-    FakeNetwork* network = nullptr;
-    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
-    seatAndDeal(game, table, {1, 2}, 1);
-    table.leaving.onConnectionFailed("ServerTimeout");
-    table.leaving.onConnectionFailed("ServerTimeout");
-    game.run(1);
-    EXPECT_TRUE(showsText(game, "Connection lost. Multiplayer game cannot be started/continued"));
-    const auto record = network->record; // the table, and the layer with it, go with the answer
-    game.pressBack();
-    game.run(1);
-    EXPECT_NE(std::find(record->begin(), record->end(), "disconnect  new"), record->end());
-    game.run(2);
-    EXPECT_EQ(game.app().tableLinks.table, nullptr);
+    for (const bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "a question open" : "no dialog");
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        bool answered = false;
+        if (questionOpen) {
+            table.services().dialogBox.Show("QUIT", "Do you want to quit?", "QUIT", "CANCEL",
+                                            [&answered](bool, bool) { answered = true; });
+            game.run(1);
+        }
+        table.leaving.onConnectionFailed("ServerTimeout");
+        table.leaving.onConnectionFailed("ServerTimeout");
+        game.run(1);
+        EXPECT_TRUE(showsText(game, "Connection lost. Multiplayer game cannot be started/continued"));
+        const auto record = network->record; // the table, and the layer with it, go with the answer
+        game.pressBack();
+        game.run(1);
+        EXPECT_NE(std::find(record->begin(), record->end(), "disconnect  new"), record->end());
+        game.run(2);
+        EXPECT_EQ(game.app().tableLinks.table, nullptr);
+        EXPECT_FALSE(answered) << "the question went unanswered with the table";
+    }
 }
 
 TEST(OnlineLeaving, QuittingAPrivateTablePutsThePlayerOutFirst) {
