@@ -173,6 +173,8 @@ public:
     TestGame& game() { return mGame; }
     GameManager* table() { return dynamic_cast<GameManager*>(mGame.app().tableLinks.table); }
     int index() const { return mIndex; }
+    /// The hand now played, as its record names it (empty before its seats are seen).
+    const std::string& handKey() const { return mRecord.key; }
     bool isAtTitle() { return table() == nullptr && !mIsOpening; }
     bool isPaused() const { return mIsPaused; }
     /// The table waits, as it may for ever: friends who have not come, or a rematch not answered.
@@ -426,8 +428,9 @@ private:
         std::unique_ptr<Fiber> fiber; ///< After the game, so that it ends first.
         double wakeAt = 0;
         double aloneSince = -1; ///< Since when the others have all gone, while this game waits for them.
-        bool wasLetGo = false;
-        std::string firstKey; ///< The hand of which this game's record came first, and when.
+        int timesLetGo = 0;     ///< As last seen of its connector.
+        std::string letGoKey;   ///< The hand that the game played when the room last let it go.
+        std::string firstKey;   ///< The hand of which this game's record came first, and when.
         double firstAt = -1;
     };
 
@@ -1580,10 +1583,11 @@ void Simulation::checkOnline() {
 void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
     mLastHandAt = mNow;
     // A game that the room let go of before it came to the results no longer stays at the table: what it
-    // makes of the hand alone (the others declare its seat for it) is its own, and its dialog follows.
+    // makes of the hand alone (the others declare its seat for it) is its own, and its dialog follows. So it
+    // is when it has closed its link since, on its way back from the background or out of the table.
     for (const std::unique_ptr<Seat>& seat : mSeats)
         if (seat->game.get() == &game && seat->connector != nullptr && !seat->ownConnector &&
-            seat->connector->isLetGo()) {
+            (seat->connector->isLetGo() || record.key == seat->letGoKey)) {
             ++mReport.faults["results_after_drop"];
             return;
         }
@@ -1665,9 +1669,16 @@ void OnlineRun::strikeNetwork() {
 // The server lets a silent game go after 15 s. A game whose links stalled meanwhile may have come to its
 // results alone, from a declaration of its own that never reached the room: that record is withdrawn, and
 // the others, who declare its seat for it, are compared among themselves.
+// A game that closed its link while what it sent last still waited on it is let go as well: those words
+// never reach the room.
 void OnlineRun::watchLetGo(Seat& seat) {
-    const bool isLetGo = seat.connector != nullptr && !seat.ownConnector && seat.connector->isLetGo();
-    if (isLetGo && !seat.wasLetGo && seat.firstAt >= 0 && mNow - seat.firstAt < LET_GO_WINDOW) {
+    if (seat.connector == nullptr || seat.ownConnector) return;
+    const int times = seat.connector->timesLetGo();
+    const bool isLetGo = times > seat.timesLetGo;
+    seat.timesLetGo = times;
+    if (!isLetGo) return;
+    seat.letGoKey = seat.game->handKey();
+    if (seat.firstAt >= 0 && mNow - seat.firstAt < LET_GO_WINDOW) {
         if (const auto found = mHands.find(seat.firstKey);
             found != mHands.end() && found->second.first == seat.game->index()) {
             mHands.erase(found);
@@ -1676,7 +1687,6 @@ void OnlineRun::watchLetGo(Seat& seat) {
         }
         seat.firstAt = -1;
     }
-    seat.wasLetGo = isLetGo;
 }
 
 Report OnlineRun::play() {

@@ -32,6 +32,9 @@ struct SimLink {
     std::deque<Timed> in;
     double lastOut = 0;
     double lastIn = 0;
+    /// The server gave up on the link before the game was done with it: while the game held it open, or
+    /// while what the game had sent before closing it still waited on it.
+    bool isLetGo = false;
 
     /// Nothing more can pass.
     bool isFinished() const {
@@ -95,12 +98,13 @@ private:
 namespace {
 
 /// One step of a link: opens it when due, hands the server what is due, and takes what the server sent.
-void pump(SimLink& link, net::Connector& inner, double now, bool isStalled, double maxDelay,
+/// True when the server has just let go of it.
+bool pump(SimLink& link, net::Connector& inner, double now, bool isStalled, double maxDelay,
           const std::function<double(double)>& delay) {
-    if (link.isCut) return;
+    if (link.isCut) return false;
     if (!link.isOpened) {
-        if (link.isClosedByClient) return;
-        if (now < link.openAt || isStalled) return;
+        if (link.isClosedByClient) return false;
+        if (now < link.openAt || isStalled) return false;
         link.isOpened = true;
         link.inner = inner.connect();
         if (link.inner->state() == net::Connection::State::Closed) {
@@ -109,7 +113,7 @@ void pump(SimLink& link, net::Connector& inner, double now, bool isStalled, doub
             link.reason = link.inner->closeReason();
         }
     }
-    if (!link.inner) return;
+    if (!link.inner) return false;
     if (!isStalled) {
         while (!link.out.empty() && link.out.front().at <= now) {
             link.inner->send(std::move(link.out.front().message));
@@ -120,8 +124,12 @@ void pump(SimLink& link, net::Connector& inner, double now, bool isStalled, doub
         if (link.out.empty()) {
             link.inner->close();
             link.inner.reset();
+            return false;
         }
-        return;
+        // What the game sent last never reaches the server, which let the silent link go meanwhile.
+        if (link.isLetGo || link.inner->state() != net::Connection::State::Closed) return false;
+        link.isLetGo = true;
+        return true;
     }
     for (std::string& message : link.inner->receive()) {
         const double at = std::max(link.lastIn, now + delay(maxDelay));
@@ -132,7 +140,10 @@ void pump(SimLink& link, net::Connector& inner, double now, bool isStalled, doub
         link.isClosedByServer = true;
         link.closedAt = std::max(link.lastIn, now + delay(maxDelay));
         link.reason = link.inner->closeReason();
+        link.isLetGo = true;
+        return true;
     }
+    return false;
 }
 
 } // namespace
@@ -206,7 +217,8 @@ void SimNetwork::advanceTo(double now) {
     for (const std::unique_ptr<Connector>& connector : mConnectors) {
         const bool isStalled = mNow < connector->mStalledUntil;
         for (const std::shared_ptr<SimLink>& link : connector->mLinks)
-            pump(*link, *connector->mInner, mNow, isStalled, connector->mMaxDelay, delay);
+            if (pump(*link, *connector->mInner, mNow, isStalled, connector->mMaxDelay, delay))
+                ++connector->mLetGo;
         // A link is forgotten once both ends are done with it: the game's (its connection object holds the
         // other reference) and the network's.
         std::erase_if(connector->mLinks, [](const std::shared_ptr<SimLink>& link) {

@@ -45,6 +45,9 @@ public:
         /// The server has let go of a link that the game still holds open (a stall outlasted the server's
         /// patience): the game does not know yet that it has left.
         bool isLetGo() const;
+        /// How often the server has let go of one of this game's links before the game was done with it,
+        /// even when the game closed it meanwhile, or still had words on their way when it closed it.
+        int timesLetGo() const { return mLetGo; }
 
     private:
         friend class SimNetwork;
@@ -56,6 +59,7 @@ public:
         std::unique_ptr<net::Connector> mInner;
         double mMaxDelay = 0;
         double mStalledUntil = 0;
+        int mLetGo = 0;
         std::vector<std::shared_ptr<SimLink>> mLinks;
     };
 
