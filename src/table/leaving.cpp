@@ -309,6 +309,7 @@ void Leaving::onHideInfoDialog() {
 
 void Leaving::showOpponentLeftDialog(const std::string& title, const std::string& message) {
     mTable.turns.stopAllTimers();
+    mHasShownEnding = true;
     mTable.services().dialogBox.Show(title, message, "OK",
                                      [this](bool /*response*/, bool /*didCancel*/) { onHideInfoDialog(); });
 }
@@ -323,6 +324,7 @@ void Leaving::onDisconnectedFromServer(int players) {
     table.turns.stopAllTimers();
     hideTurnGlows();
     table.hideProgress();
+    giveWayToTheLoss();
     if (Constants::isNetworkReachable(table.services().device)) {
         table.setChips();
         showOpponentLeftDialog("ERROR", "Game cannot be started/continued");
@@ -336,6 +338,7 @@ void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     GameManager& table = mTable;
     table.log().debug("onConnectionFailed - Disconnection Cause: {}", disconnectionCause);
     if (std::exchange(mHasReportedFailure, true)) return;
+    giveWayToTheLoss();
     const std::string title = "No Network";
     const std::string text = "Connection lost. Multiplayer game cannot be started/continued";
     if (table.declarations.declaredSeats() > 1 || table.mGameFinished) {
@@ -348,6 +351,12 @@ void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     table.roomDialogs.hideAll();
     showOpponentLeftDialog(title, text);
     table.setChips();
+}
+
+void Leaving::giveWayToTheLoss() {
+    // A question still open (the quit's, a rematch's) would keep the loss unheard, and with it the table
+    // that has no room any more: it goes, and its answer with it.
+    if (!mHasShownEnding) mTable.services().dialogBox.CloseDialog();
 }
 
 void Leaving::loadTitleScene() {
