@@ -309,6 +309,7 @@ void Leaving::onHideInfoDialog() {
 
 void Leaving::showOpponentLeftDialog(const std::string& title, const std::string& message) {
     mTable.turns.stopAllTimers();
+    mHasShownEnding = true;
     mTable.services().dialogBox.Show(title, message, "OK",
                                      [this](bool /*response*/, bool /*didCancel*/) { onHideInfoDialog(); });
 }
@@ -323,6 +324,7 @@ void Leaving::onDisconnectedFromServer(int players) {
     table.turns.stopAllTimers();
     hideTurnGlows();
     table.hideProgress();
+    giveWayToTheLoss();
     if (Constants::isNetworkReachable(table.services().device)) {
         table.setChips();
         showOpponentLeftDialog("ERROR", "Game cannot be started/continued");
@@ -336,11 +338,9 @@ void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     GameManager& table = mTable;
     table.log().debug("onConnectionFailed - Disconnection Cause: {}", disconnectionCause);
     if (std::exchange(mHasReportedFailure, true)) return;
+    giveWayToTheLoss();
     const std::string title = "No Network";
     const std::string text = "Connection lost. Multiplayer game cannot be started/continued";
-    // A question open at the time (as whether to quit) would keep the dialog of the loss out, and the table
-    // would wait for a room that is gone: the loss takes its place.
-    table.services().dialogBox.CloseDialog();
     if (table.declarations.declaredSeats() > 1 || table.mGameFinished) {
         table.log().debug("Game Finished - Show No Network Dialog");
         showOpponentLeftDialog(title, text);
@@ -351,6 +351,12 @@ void Leaving::onConnectionFailed(const std::string& disconnectionCause) {
     table.roomDialogs.hideAll();
     showOpponentLeftDialog(title, text);
     table.setChips();
+}
+
+void Leaving::giveWayToTheLoss() {
+    // A question still open (the quit's, a rematch's) would keep the loss unheard, and with it the table
+    // that has no room any more: it goes, and its answer with it.
+    if (!mHasShownEnding) mTable.services().dialogBox.CloseDialog();
 }
 
 void Leaving::loadTitleScene() {

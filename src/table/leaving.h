@@ -41,12 +41,14 @@ private:
     void goesOnAsComputer(Player& seat);
     void dropsOut(Player& seat);
     void hideTurnGlows();
+    void giveWayToTheLoss();
     /// The time of day: no frames run in the background, so the time away is measured by it.
     double now() const;
 
     GameManager& mTable;
     double mPauseTime = 0;
     bool mHasReportedFailure = false;
+    bool mHasShownEnding = false; ///< One of the table's own dialogs that lead out of it was asked for.
 };
 
 } // namespace rummy

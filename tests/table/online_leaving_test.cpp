@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rummy::testing {
 namespace {
 
@@ -318,6 +320,31 @@ TEST(OnlineLeaving, ALostConnectionEndsInOneDialogAndItsAnswerLeaves) {
         game.run(2);
         EXPECT_EQ(game.app().tableLinks.table, nullptr);
         EXPECT_FALSE(answered) << "the question went unanswered with the table";
+    }
+}
+
+TEST(OnlineLeaving, ALostConnectionIsHeardOverAnOpenQuestion) {
+    // The back key at the results asks whether to quit; the loss comes while the question is up.
+    const std::vector<std::pair<std::function<void(GameManager&)>, std::string>> losses{
+        {[](GameManager& table) { table.leaving.onConnectionFailed("DisconnectByServer"); },
+         "Connection lost. Multiplayer game cannot be started/continued"},
+        {[](GameManager& table) { table.leaving.onDisconnectedFromServer(1); },
+         "Game cannot be started/continued"},
+    };
+    for (const auto& [lose, text] : losses) {
+        SCOPED_TRACE(text);
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 2);
+        seatAndDeal(game, table, {1, 2}, 1);
+        game.app().ui.dialogBox.Show("Quit", "Do you want to quit?", "Quit", "Cancel", [](bool, bool) {});
+        game.run(1);
+        lose(table);
+        game.run(1);
+        EXPECT_TRUE(showsText(game, text));
+        game.pressBack();
+        game.run(3);
+        EXPECT_EQ(game.app().tableLinks.table, nullptr);
     }
 }
 

@@ -935,8 +935,7 @@ void Simulation::decide() {
         ++mReport.stuck;
         violation(fmt::format(
             "stuck: nothing moved for {} s (turn {}, show mode {}, declared {}, results {}, "
-            "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {}, in the "
-            "background {})",
+            "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {} at {} s)",
             stuckSeconds(), table->mCurrentPlayerTurn, table->mShowMode,
             table->declarations.mNoOfPlayersDeclared, table->animated, table->localPlayer().mDeclared,
             mHand.isTimingOut, table->placeOf(table->localPlayer()).mTimer->coolingDown() ? "runs" : "stands",
@@ -1519,9 +1518,15 @@ void Simulation::pauseApp(double seconds) {
     Engine& engine = mGame.engine();
     engine.setInBackground(true);
     mIsPaused = true;
+    const double awayFrom = mClock;
     wait(static_cast<float>(seconds));
     engine.setInBackground(false);
     mIsPaused = false;
+    // A table without a room (computer players only) stands still while the app runs no frames, and
+    // nobody waits for it: its hand has not stalled meanwhile.
+    if (const GameManager* table = this->table();
+        table != nullptr && table == mHand.table && !table->isOnlineTable())
+        mHand.lastProgress += mClock - awayFrom;
 }
 
 // Leaves the table as a player does who has had enough: the continue button when the results show, else
