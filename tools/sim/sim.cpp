@@ -325,6 +325,7 @@ private:
         bool hasReordered = false;
         bool isSameInstant = false;
         int rewards = 0;             ///< Coins of achievements completed during the hand.
+        int credited = 0;            ///< The local win that the result table credited as it showed.
         std::set<int> firstDeclared; ///< The seats seen declared when the first declaration was seen.
         std::vector<Cards> plan;
         std::size_t planned = 0;
@@ -583,11 +584,13 @@ void Simulation::checkSeats(const GameManager& table) {
 void Simulation::checkCoins(const GameManager& table) {
     const Player& local = table.mPlayers.front();
     const int charged = local.mDeclared ? local.mRoundPoints : 0;
-    // The result table credits a local win, once, as it shows.
+    // The result table credits a local win, once, as it shows; the credit stays when the results go, as
+    // when a return from a long pause leaves the table.
     const ResultTable* results =
         mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
-    const bool isCredited = results != nullptr && results->isShowing() && table.mRoundWinner == local.mID;
-    const int credited = isCredited ? table.mRoundWinnings : 0;
+    if (results != nullptr && results->isShowing() && table.mRoundWinner == local.mID)
+        mHand.credited = table.mRoundWinnings;
+    const int credited = mHand.credited;
     const int coins = mGame.app().profile.totalCoins() - mHand.startCoins - mHand.rewards;
     const std::int64_t chips = local.mChips - mHand.startChips;
     if (coins != credited - charged || chips != credited - charged)
