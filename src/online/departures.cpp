@@ -296,6 +296,7 @@ void Departures::changePlayerStatus(const net::RoomPlayer& sender, const json& a
 void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
     PhotonManager& photon = mPhoton;
     if (!photon.hasTable()) return;
+    photon.matchmaking.noteLeave(player);
     GameManager& table = photon.table();
     if (!photon.matchmaking.isWaiting() && !photon.isSeatedHuman(player.actorNumber)) {
         photon.log().debug("OnPlayerLeftRoom: {}, who was not seated", player.actorNumber);

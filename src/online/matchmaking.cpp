@@ -55,6 +55,7 @@ void Matchmaking::initPhoton(bool isTesting) {
 void Matchmaking::leaveRoom() {
     mIsWaiting = false;
     mLeftBeforeDeal.clear();
+    mLeftRoom.clear();
     mWaitTicks.end();
     net::RoomClient& client = mPhoton.roomClient();
     if (client.isConnected() && client.inRoom()) client.leaveRoom();
@@ -67,6 +68,7 @@ void Matchmaking::disconnect(const std::string& reason, bool isNewGame) {
     mWantsRoom = false;
     mIsWaiting = false;
     mLeftBeforeDeal.clear();
+    mLeftRoom.clear();
     mWaitTicks.end();
     mRenewal.end();
     mRenewingTicket = false;
@@ -216,6 +218,7 @@ void Matchmaking::onJoinedRoom() {
     if (!photon.hasTable()) return;
     mIsWaiting = true;
     mLeftBeforeDeal.clear();
+    mLeftRoom.clear();
     // The hands and turns of a room are numbered from its first.
     photon.hand.reset();
     photon.hand.mHand = 0;
@@ -369,6 +372,28 @@ bool Matchmaking::defersLeave(const net::RoomPlayer& player) {
 void Matchmaking::replayLeaves() {
     for (const net::RoomPlayer& player : std::exchange(mLeftBeforeDeal, {}))
         mPhoton.departures.onPlayerLeftRoom(player);
+}
+
+void Matchmaking::noteLeave(const net::RoomPlayer& player) {
+    mLeftRoom.insert_or_assign(player.actorNumber, player);
+}
+
+std::vector<net::RoomPlayer> Matchmaking::seatsForNextHand(const nlohmann::json& actors) {
+    net::RoomClient& client = mPhoton.roomClient();
+    std::vector<net::RoomPlayer> players = client.playerList();
+    mLeftBeforeDeal.clear();
+    for (const nlohmann::json& actor : actors) {
+        const int id = actor.get<int>();
+        const auto gone = mLeftRoom.find(id);
+        if (client.player(id) != nullptr || gone == mLeftRoom.end()) continue;
+        mPhoton.log().debug("updateAllPlayers: {} left after the master named him, seated for the deal", id);
+        players.push_back(gone->second);
+        mLeftBeforeDeal.push_back(gone->second);
+    }
+    std::sort(players.begin(), players.end(), [](const net::RoomPlayer& left, const net::RoomPlayer& right) {
+        return left.actorNumber < right.actorNumber;
+    });
+    return players;
 }
 
 void Matchmaking::fallBackToComputers() {

@@ -3,6 +3,7 @@
 #include "engine/core/lifetime.h"
 #include "net/room_client.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     bool defersLeave(const net::RoomPlayer& player);
     /// The hand is being dealt: the leaves kept meanwhile are handled now.
     void replayLeaves();
+    /// Keeps the last record of a player who left the room.
+    void noteLeave(const net::RoomPlayer& player);
+    /// The players that the master named for the next hand: a player who left after he named them, as this
+    /// client heard first, is seated too, and his leave is kept for the deal, as the master handles it then.
+    std::vector<net::RoomPlayer> seatsForNextHand(const nlohmann::json& actors);
 
     int TIME_OUT = RANDOM_TIME_OUT;
     int mExpectedPlayerCount = 0;
@@ -93,6 +99,7 @@ private:
     bool mIsWaiting = false;      ///< In a room, not seated yet.
     bool mMadeCode = false;       ///< The private room being made has a code drawn here.
     std::vector<net::RoomPlayer> mLeftBeforeDeal; ///< Who left since the last join, kept for the deal.
+    std::map<int, net::RoomPlayer> mLeftRoom;     ///< Who left this room, by actor number.
 };
 
 } // namespace rummy

@@ -163,7 +163,8 @@ void Rematch::updateAllPlayers(const net::RoomPlayer& sender, const json& args) 
     photon.mTimer = 0;
     clear();
     client.setKeepAliveInBackground(Matchmaking::SEATED_KEEP_ALIVE);
-    const std::vector<net::RoomPlayer> players = client.playerList();
+    // The seats are the master's, the same on every client.
+    const std::vector<net::RoomPlayer> players = photon.matchmaking.seatsForNextHand(args);
     photon.mNumOfActivePlayers = static_cast<int>(players.size());
     table.hidePlayers();
     photon.hand.awaitDeckOrder();

@@ -852,6 +852,32 @@ TEST(Rematch, TheNextHandAtARandomTableSeatsTheRoomsHumans) {
     expectSameTable(players, all(players));
 }
 
+// A player leaves a random table just as the master seats the next hand: a client that hears of the leave
+// before the master's seats seats him all the same, and hands his seat to a computer player with the deal, as
+// the master does, so that both deal the same hands to the same seats.
+TEST(Rematch, APlayerWhoLeavesAsTheNextHandIsSeatedHasTheSameSeatEverywhere) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const std::size_t leaver = (master + 1) % 3;
+    const std::size_t other = (master + 2) % 3;
+    const int leaverId = players.table(leaver).localPlayer().mID;
+    players.table(leaver).setLocalReason("switchtoai");
+    players.client(leaver).leaveRoom();
+    players.table(master).nextHand.startPrivateRematch();
+    ASSERT_TRUE(players.runUntil(
+        [&] { return players.photon(other).hand.mHand == 2 && players.photon(other).hand.mTurn > 0; }, 15));
+    players.run(1);
+    for (std::size_t i : {master, other}) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_EQ(players.table(i).mPlayers.size(), 3U);
+        const Player* place = players.photon(i).seat(leaverId);
+        ASSERT_NE(place, nullptr);
+        EXPECT_TRUE(place->mIsAI);
+    }
+    expectSameTable(players, {master, other});
+}
+
 // A private table of three where one declines: the others' counts fall short of the room until he has
 // gone, and the master then starts the rematch with the two who stay.
 TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
