@@ -4,6 +4,7 @@
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
+#include "screens/hud/game_scene_ui_controller.h"
 #include "tests/support/game/test_game.h"
 #include "tests/support/server/loopback_server.h"
 #include "tools/sim/fiber.h"
@@ -272,6 +273,7 @@ private:
     std::optional<std::string> shownRoomCode();
     void nextOnlineHand();
     void askForRematch();
+    void closeWindow();
     bool answerRematch();
     void pauseApp(double seconds);
     void recordHand(const GameManager& table);
@@ -1474,6 +1476,7 @@ void Simulation::nextOnlineHand() {
     mGame.app().engine.log.debug("sim: {} of {} hands at this table", mHandsAtTable, mBudget);
     if (mHandsAtTable >= mBudget || mRun->isOver()) {
         think();
+        closeWindow();
         if (!tapWhenShown("GameSceneHUD/continueButton")) {
             // A dialog over the results (the connection was lost) is answered first, and leads on itself;
             // the countdown of a table that deals on its own may have dealt the next hand meanwhile.
@@ -1491,9 +1494,21 @@ void Simulation::nextOnlineHand() {
     // At a random table the countdown deals the next hand.
 }
 
+// A window that a stray tap opened (the rules, the settings) may stand over the results: the player closes
+// it with the back key before he looks for the buttons under it.
+void Simulation::closeWindow() {
+    for (int press = 0; press < 3; ++press) {
+        const auto* hud = dynamic_cast<const GameSceneUIController*>(mGame.app().tableLinks.hud);
+        if (hud == nullptr || !hud->IsAnyWindowOpen() || mGame.app().ui.dialogBox.showingDialog()) return;
+        mGame.pressBack();
+        wait(1);
+    }
+}
+
 void Simulation::askForRematch() {
     think();
     mHasAnswered = true;
+    closeWindow();
     if (!tapWhenShown("GameSceneHUD/rematchButton") && table() != nullptr &&
         !mGame.app().ui.dialogBox.showingDialog())
         violation("the result table has no rematch button");
