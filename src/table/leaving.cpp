@@ -309,6 +309,8 @@ void Leaving::onHideInfoDialog() {
 
 void Leaving::showOpponentLeftDialog(const std::string& title, const std::string& message) {
     mTable.turns.stopAllTimers();
+    // The table ends here: a question still open (whether to quit) would keep its dialog out.
+    giveWayToTheLoss();
     mHasShownEnding = true;
     mTable.services().dialogBox.Show(title, message, "OK",
                                      [this](bool /*response*/, bool /*didCancel*/) { onHideInfoDialog(); });

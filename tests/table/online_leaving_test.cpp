@@ -325,11 +325,18 @@ TEST(OnlineLeaving, ALostConnectionEndsInOneDialogAndItsAnswerLeaves) {
 
 TEST(OnlineLeaving, ALostConnectionIsHeardOverAnOpenQuestion) {
     // The back key at the results asks whether to quit; the loss comes while the question is up.
-    const std::vector<std::pair<std::function<void(GameManager&)>, std::string>> losses{
-        {[](GameManager& table) { table.leaving.onConnectionFailed("DisconnectByServer"); },
+    const std::vector<std::pair<std::function<void(TestGame&, GameManager&)>, std::string>> losses{
+        {[](TestGame&, GameManager& table) { table.leaving.onConnectionFailed("DisconnectByServer"); },
          "Connection lost. Multiplayer game cannot be started/continued"},
-        {[](GameManager& table) { table.leaving.onDisconnectedFromServer(1); },
+        {[](TestGame&, GameManager& table) { table.leaving.onDisconnectedFromServer(1); },
          "Game cannot be started/continued"},
+        // Away for longer than the table waits: the return ends the table as surely as a loss.
+        {[](TestGame& game, GameManager& table) {
+             game.engine().setInBackground(true);
+             game.run(table.leaving.mBgTimeOut + 1);
+             game.engine().setInBackground(false);
+         },
+         "You left table"},
     };
     for (const auto& [lose, text] : losses) {
         SCOPED_TRACE(text);
@@ -339,7 +346,7 @@ TEST(OnlineLeaving, ALostConnectionIsHeardOverAnOpenQuestion) {
         seatAndDeal(game, table, {1, 2}, 1);
         game.app().ui.dialogBox.Show("Quit", "Do you want to quit?", "Quit", "Cancel", [](bool, bool) {});
         game.run(1);
-        lose(table);
+        lose(game, table);
         game.run(1);
         EXPECT_TRUE(showsText(game, text));
         game.pressBack();
