@@ -651,17 +651,12 @@ TEST(HandProtocol, NoMoveCountsAfterTheDeclarations) {
         players[master].hasLogged(fmt::format("A move of {} after the show began, ignored", otherId)));
 }
 
-// A player leaves while the first declaration's show is under way: his seat is declared by the master, whom
-// every client takes it from, and the results come everywhere.
-TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
-    OnlinePlayers players(3);
-    seat(players, Constants::PRIVATE_TABLE, 3);
-    const std::size_t master = players.master();
-    const std::size_t shower = (master + 1) % 3;
-    const std::size_t leaver = (master + 2) % 3;
+// The master draws and throws; the next seat draws to a correct show, shows and declares it. The show is
+// under way on every client; the shower's id comes back.
+int declareTheNextSeatsShow(OnlinePlayers& players, std::size_t master, std::size_t shower) {
     drawAndThrow(players, master);
     const int showerId = players.table(shower).localPlayer().mID;
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
+    EXPECT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
     // The shower holds a show and the card he draws, on every client.
     const Cards show = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 9c0 js0 qs0 ks0");
     for (std::size_t i : all(players)) players.table(i).playerById(showerId)->mCards = show;
@@ -676,6 +671,19 @@ TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
     local.mPlayerMelds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
     his.declarations.handleCurrentPlayerDeclaration(local, true);
     players.run(1);
+    return showerId;
+}
+
+// A player leaves while the first declaration's show is under way: his seat is declared by the master, whom
+// every client takes it from, and the results come everywhere.
+TEST(HandProtocol, ASeatWhosePlayerLeftDuringTheShowIsDeclaredByTheMaster) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const std::size_t master = players.master();
+    const std::size_t shower = (master + 1) % 3;
+    const std::size_t leaver = (master + 2) % 3;
+    const int showerId = declareTheNextSeatsShow(players, master, shower);
+    GameManager& his = players.table(shower);
     ASSERT_TRUE(players.table(master).mShowMode);
     players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
     players.run(2);
@@ -694,22 +702,8 @@ TEST(HandProtocol, ALeaversSeatCountsWhileTheMasterChangesHands) {
     const std::size_t master = players.master();
     const std::size_t shower = (master + 1) % 3;
     const std::size_t leaver = (master + 2) % 3;
-    drawAndThrow(players, master);
-    const int showerId = players.table(shower).localPlayer().mID;
-    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, shower) == showerId; }, 2));
-    const Cards show = readCards("2h0 3h0 4h0 5c0 6c0 7c0 8c0 9d0 9s0 9c0 js0 qs0 ks0");
-    for (std::size_t i : all(players)) players.table(i).playerById(showerId)->mCards = show;
+    const int showerId = declareTheNextSeatsShow(players, master, shower);
     GameManager& his = players.table(shower);
-    const Card drawn = *his.mTopCard;
-    his.draws.addToPlayerCard(drawn);
-    players.run(1);
-    his.mSelectedCards = {drawn};
-    his.declarations.onShow();
-    players.run(1);
-    Player& local = his.localPlayer();
-    local.mPlayerMelds = readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0");
-    his.declarations.handleCurrentPlayerDeclaration(local, true);
-    players.run(1);
     players.table(master).declarations.onDeclare();
     players.run(1);
     ASSERT_FALSE(players.table(master).animated);
