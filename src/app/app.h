@@ -8,7 +8,9 @@
 #include "online/online_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
+#include "services/ads_manager.h"
 #include "services/play_fab_manager.h"
+#include "services/picture_loader.h"
 #include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
@@ -76,6 +78,8 @@ public:
     /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
     net::RoomClient roomClient;
     OnlineServices online;
+    AdsManager ads;
+    PictureLoader pictures;
 
 private:
     void defineComponents();

@@ -68,6 +68,10 @@ void PhotonManager::InitPhotonChat() {
     mLog.debug("InitPhotonChat");
 }
 
+void PhotonManager::SendMessageToRoomChat(const std::string& /*message*/) {}
+
+void PhotonManager::SendPrivateMessage(const std::string& /*to*/, const std::string& /*message*/) {}
+
 void PhotonManager::onMasterClientSwitched(const net::RoomPlayer& newMaster) {
     mLog.debug("OnMasterClientSwitched: {}", newMaster.actorNumber);
     rematch.onMasterChanged(newMaster.isLocal);

@@ -9,6 +9,7 @@
 #include "online/matchmaking.h"
 #include "online/online_services.h"
 #include "online/rematch.h"
+#include "services/play_fab_records.h"
 #include "table/table_launch.h"
 #include "table/table_network.h"
 
@@ -46,6 +47,12 @@ public:
     }
     void shutDown() override;
     void InitPhotonChat() override;
+    /// Publishes a line on the room's chat channel; without a chat client, nothing.
+    void SendMessageToRoomChat(const std::string& message);
+    /// Sends a text to one player of the chat, by his backend id; without a chat client, nothing.
+    void SendPrivateMessage(const std::string& to, const std::string& message);
+    /// The backend friends whose presence the chat follows.
+    std::vector<PlayfabFriendData> playfabFriends;
 
     void setPlayerInfo(int playerId, int picID, const std::string& name,
                        const std::string& avatarUrl) override {

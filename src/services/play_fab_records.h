@@ -12,6 +12,13 @@
 
 namespace rummy {
 
+/// A backend friend whose presence the chat follows.
+struct PlayfabFriendData {
+    std::string playfabID;
+    std::string playfabName;
+    bool isOnline = false;
+};
+
 /// The backend's requests besides the login: statistics, leaderboards, friends, other players' data, the
 /// display name, avatar pictures and title events. Each answer reaches its callback on the main loop, and
 /// only while the caller's scope is open. A request refused for want of a connection or a login calls
