@@ -20,7 +20,8 @@ constexpr float LEVEL_DROP_TIME = 0.1f;
 IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& context,
                                                  const TitleServices& services)
     : UIController(owner, context), mServices(services), mLogin(*this, mServices), mMenu(*this, mServices),
-      mTables(*this, mServices), mSettings(*this, mServices), mProfile(*this, mServices) {
+      mTables(*this, mServices), mSettings(*this, mServices), mProfile(*this, mServices),
+      mRewards(*this, mServices) {
     expose("ShowGuestLoginWindow", [this] { mLogin.ShowGuestLoginWindow(); });
     expose("SubmitUserName", [this] { mLogin.SubmitUserName(); });
     expose("LoginToFacebook", [this] { mLogin.LoginToFacebook(); });
@@ -45,6 +46,8 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("CloseUpdateProfileWindow", [this] { mProfile.CloseUpdateProfileWindow(); });
     expose("SubmitUpdateUserName", [this] { mProfile.SubmitUpdateUserName(); });
     expose("LogOutFromPlayfab", [this] { mProfile.LogOutFromPlayfab(); });
+    expose("ShowRewardAd", [this] { mRewards.ShowRewardAd(); });
+    expose("ShowFreeRewardWindow", [this] { mRewards.ShowFreeRewardWindow(); });
     mProfile.onProfileUpdated = [this] { mMenu.askForProfileImage(); };
 }
 

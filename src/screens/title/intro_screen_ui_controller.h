@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/title/free_rewards.h"
 #include "screens/title/login_road.h"
 #include "screens/title/main_menu.h"
 #include "screens/title/profile_editor.h"
@@ -55,6 +56,7 @@ private:
     TableChoice mTables;
     TitleSettings mSettings;
     ProfileEditor mProfile;
+    FreeRewards mRewards;
 };
 
 } // namespace rummy
