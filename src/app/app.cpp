@@ -81,7 +81,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock} {
+                     engine.clock},
+      mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
+                    .ticket = [this] { return backendClient.ticket(); },
+                    .playFab = playFab,
+                    .profile = profile,
+                    .skinData = ui.skinData,
+                    .sound = sound,
+                    .isFirstScene = [this] { return isFirstSceneShown(); }} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
@@ -106,7 +113,7 @@ void App::defineComponents() {
     loader.define<CardParts>("CardParts");
     loader.define<GameManager>("GameManager", mTableServices);
     loader.define<PhotonManager>("PhotonManager", roomClient, online, tableLaunch, game, engine.log,
-                                 engine.random);
+                                 engine.random, mChatServices);
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
@@ -117,6 +124,15 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+}
+
+bool App::isFirstSceneShown() {
+    for (const Node* layer : engine.stage.root().childList()) {
+        if (layer->name() != "scenes") continue;
+        const std::vector<Node*> scenes = layer->childList();
+        return !scenes.empty() && scenes.front()->name() == FIRST_SCENE;
+    }
+    return false;
 }
 
 void App::connect() {
