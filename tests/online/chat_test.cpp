@@ -210,6 +210,8 @@ TEST(TableChat, FriendsPresenceRequestsAndAnswers) {
     ASSERT_TRUE(step([&] { return heard.notes.size() == 2; }));
     EXPECT_EQ(heard.notes[1], "Asha " + hub.GetLocTxt(LKeys::WENTOFFILINE));
     EXPECT_FALSE(photon.playfabFriends[0].isOnline);
+    photon.chat.onStatusUpdate("someone-else", net::ChatUserStatus::Online);
+    EXPECT_EQ(heard.notes.size(), 2u) << "only friends are read out";
 
     // An acceptance from another user makes him a backend friend; a refusal only reads out.
     ChatPeer chen(server, 2, "Chen");
