@@ -52,6 +52,7 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
+      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -131,6 +132,7 @@ void App::connect() {
         mClock += seconds;
         backendClient.update(mClock);
         roomClient.update(mClock);
+        pictures.update();
     });
     // The progress goes to the backend before the game may be ended without another word.
     engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {

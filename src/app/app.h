@@ -4,13 +4,14 @@
 #include "hub/game.h"
 #include "net/backend_client.h"
 #include "net/connection.h"
+#include "net/picture_fetcher.h"
 #include "net/room_client.h"
 #include "online/online_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
-#include "services/play_fab_manager.h"
 #include "services/picture_loader.h"
+#include "services/play_fab_manager.h"
 #include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
@@ -35,6 +36,8 @@ struct LaunchOptions {
     net::Connector* backend = nullptr;
     /// What the backend knows this device by: the guest account's only secret.
     std::string deviceIdentifier;
+    /// Downloads pictures by address. Null: every picture from the network fails to load.
+    net::PictureFetcher* pictures = nullptr;
 };
 
 /// One whole game: the engine, everything that lives for the run, and the wiring between the layers. Several
