@@ -4,7 +4,11 @@
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
+#include "screens/hud/ui_chat_popup.h"
+#include "screens/hud/ui_friend_request_notification.h"
 #include "screens/hud/ui_game_over_panel.h"
+#include "screens/notifications/ui_achievements_notification.h"
+#include "screens/notifications/ui_game_notification.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
@@ -118,6 +122,11 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
+    loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
+                                               playFab.records(), sound, engine.log);
+    loader.define<UIGameNotification>("UIGameNotification", game, sound);
+    loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
 }
 
 void App::connect() {
