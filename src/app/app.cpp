@@ -86,7 +86,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock} {
+                     engine.clock},
+      mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
+                    .ticket = [this] { return backendClient.ticket(); },
+                    .playFab = playFab,
+                    .profile = profile,
+                    .skinData = ui.skinData,
+                    .sound = sound,
+                    .isFirstScene = [this] { return isFirstSceneShown(); }} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
@@ -111,7 +118,7 @@ void App::defineComponents() {
     loader.define<CardParts>("CardParts");
     loader.define<GameManager>("GameManager", mTableServices);
     loader.define<PhotonManager>("PhotonManager", roomClient, online, tableLaunch, game, engine.log,
-                                 engine.random);
+                                 engine.random, mChatServices);
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
@@ -127,6 +134,15 @@ void App::defineComponents() {
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+}
+
+bool App::isFirstSceneShown() {
+    for (const Node* layer : engine.stage.root().childList()) {
+        if (layer->name() != "scenes") continue;
+        const std::vector<Node*> scenes = layer->childList();
+        return !scenes.empty() && scenes.front()->name() == FIRST_SCENE;
+    }
+    return false;
 }
 
 void App::connect() {

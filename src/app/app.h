@@ -7,6 +7,7 @@
 #include "net/picture_fetcher.h"
 #include "net/room_client.h"
 #include "online/online_services.h"
+#include "online/photon_chat.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
@@ -87,12 +88,14 @@ public:
 private:
     void defineComponents();
     void connect();
+    bool isFirstSceneShown();
 
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
     Lifetime mConnections;
     TableServices mTableServices;
+    ChatServices mChatServices;
 };
 
 } // namespace rummy
