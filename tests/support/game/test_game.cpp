@@ -49,7 +49,8 @@ TestGame::TestGame(const Options& options)
                             options.dataCache};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
-                                                         .deviceIdentifier = options.deviceIdentifier});
+                                                         .deviceIdentifier = options.deviceIdentifier,
+                                                         .ads = options.ads});
     mApp->start();
     run();
 }
