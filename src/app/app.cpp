@@ -1,6 +1,7 @@
 #include "app/app.h"
 
-#include "online/photon_manager.h"
+#include "      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
+online/photon_manager.h"
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
@@ -56,7 +57,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
-      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
+      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      ads({.firstNetwork = mFirstAdNetwork,
+           .secondNetwork = mSecondAdNetwork,
+           .mainThreadQueue = engine.mainThreadQueue,
+           .scheduler = engine.stage.scheduler(),
+           .skinData = ui.skinData,
+           .log = engine.log}),
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -104,6 +112,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
 
 void App::start() {
     sound.start();
+    // Over every scene, for the whole run.
+    if (auto* view = engine.scenes.addOverlay(TEST_ADS_OVERLAY).get<ads::TestAdsView>())
+        mTestAds.attach(*view);
     engine.scenes.replace(FIRST_SCENE);
 }
 
@@ -134,6 +145,7 @@ void App::defineComponents() {
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
 }
 
 bool App::isFirstSceneShown() {
@@ -148,6 +160,16 @@ bool App::isFirstSceneShown() {
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    ui.events.onBannerWanted.subscribe(scope, [this](bool isShown) {
+        if (isShown) {
+            ads.ShowBanner();
+        } else {
+            ads.HideBanner();
+        }
+    });
+    ui.events.onNativeAdWanted.subscribe(scope, [this](bool isShown) {
+        if (!isShown) ads.HideNativeAd();
+    });
     online.onTicketRefused = [this](std::function<void(bool)> done) {
         backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
             if (done) done(renewal.ok());
