@@ -6,11 +6,12 @@
 #include "net/connection.h"
 #include "net/room_client.h"
 #include "online/online_services.h"
+#include "screens/social/social_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
-#include "services/play_fab_manager.h"
 #include "services/picture_loader.h"
+#include "services/play_fab_manager.h"
 #include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
@@ -88,6 +89,7 @@ private:
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
+    const SocialServices mSocial;
     Lifetime mConnections;
     TableServices mTableServices;
 };
