@@ -78,6 +78,16 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .achievements = achievements,
              .quit = mQuit,
              .version = std::string(VERSION)},
+      mSocial{.game = game,
+              .dialogBox = ui.dialogBox,
+              .login = playFab,
+              .records = playFab.records(),
+              .online = online,
+              .achievements = achievements,
+              .pictures = pictures,
+              .skinData = ui.skinData,
+              .random = engine.random,
+              .log = engine.log},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -146,6 +156,7 @@ void App::defineComponents() {
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
+    defineSocialComponents(loader, mSocial);
 }
 
 bool App::isFirstSceneShown() {

@@ -8,6 +8,7 @@
 #include "net/room_client.h"
 #include "online/online_services.h"
 #include "online/photon_chat.h"
+#include "screens/social/social_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
@@ -105,6 +106,7 @@ private:
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
+    const SocialServices mSocial;
     Lifetime mConnections;
     TableServices mTableServices;
     ChatServices mChatServices;
