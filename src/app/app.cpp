@@ -66,6 +66,16 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .achievements = achievements,
              .quit = mQuit,
              .version = std::string(VERSION)},
+      mSocial{.game = game,
+              .dialogBox = ui.dialogBox,
+              .login = playFab,
+              .records = playFab.records(),
+              .online = online,
+              .achievements = achievements,
+              .pictures = pictures,
+              .skinData = ui.skinData,
+              .random = engine.random,
+              .log = engine.log},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -118,6 +128,7 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    defineSocialComponents(loader, mSocial);
 }
 
 void App::connect() {

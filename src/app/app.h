@@ -7,6 +7,7 @@
 #include "net/picture_fetcher.h"
 #include "net/room_client.h"
 #include "online/online_services.h"
+#include "screens/social/social_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
@@ -91,6 +92,7 @@ private:
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
+    const SocialServices mSocial;
     Lifetime mConnections;
     TableServices mTableServices;
 };
