@@ -52,6 +52,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
+      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      ads({.firstNetwork = mFirstAdNetwork,
+           .secondNetwork = mSecondAdNetwork,
+           .mainThreadQueue = engine.mainThreadQueue,
+           .scheduler = engine.stage.scheduler(),
+           .skinData = ui.skinData,
+           .log = engine.log}),
       pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
@@ -103,6 +111,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
 
 void App::start() {
     sound.start();
+    // Over every scene, for the whole run.
+    if (auto* view = engine.scenes.addOverlay(TEST_ADS_OVERLAY).get<ads::TestAdsView>())
+        mTestAds.attach(*view);
     engine.scenes.replace(FIRST_SCENE);
 }
 
@@ -129,11 +140,22 @@ void App::defineComponents() {
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
     defineSocialComponents(loader, mSocial);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
 }
 
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    ui.events.onBannerWanted.subscribe(scope, [this](bool isShown) {
+        if (isShown) {
+            ads.ShowBanner();
+        } else {
+            ads.HideBanner();
+        }
+    });
+    ui.events.onNativeAdWanted.subscribe(scope, [this](bool isShown) {
+        if (!isShown) ads.HideNativeAd();
+    });
     online.onTicketRefused = [this](std::function<void(bool)> done) {
         backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
             if (done) done(renewal.ok());

@@ -17,6 +17,7 @@
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
+#include "services/test_ads.h"
 #include "table/cards/card_object.h"
 #include "table/game_manager.h"
 #include "table/table_hud.h"
@@ -39,6 +40,8 @@ struct LaunchOptions {
     std::string deviceIdentifier;
     /// Downloads pictures by address. Null: every picture from the network fails to load.
     net::PictureFetcher* pictures = nullptr;
+    /// How the stand-in ad networks behave; no real network is connected.
+    ads::TestAdsMode ads = ads::TestAdsMode::Normal;
 };
 
 /// One whole game: the engine, everything that lives for the run, and the wiring between the layers. Several
@@ -47,6 +50,8 @@ class App {
 public:
     /// The scene that the game opens with.
     static constexpr std::string_view FIRST_SCENE = "BootScene";
+    /// Where the stand-in ad networks show their ads.
+    static constexpr std::string_view TEST_ADS_OVERLAY = "ads/test_ads";
     static constexpr std::string_view VERSION = "0.1.0";
 
     /// Throws `AssetError` when an asset or a skin is broken or missing.
@@ -82,6 +87,13 @@ public:
     /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
     net::RoomClient roomClient;
     OnlineServices online;
+
+private:
+    ads::TestAdsScreen mTestAds;
+    ads::FirstTestNetwork mFirstAdNetwork;
+    ads::SecondTestNetwork mSecondAdNetwork;
+
+public:
     AdsManager ads;
     PictureLoader pictures;
 

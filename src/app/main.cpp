@@ -40,6 +40,7 @@ struct Options {
     std::optional<int> skin;
     std::string size;
     std::string server;
+    std::string ads = "normal";
     bool isVerbose = false;
 };
 
@@ -116,7 +117,8 @@ int run(const Options& options) {
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
                            .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log),
-                           .pictures = &pictures});
+                           .pictures = &pictures,
+                           .ads = *ads::parseTestAdsMode(options.ads)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
         finishRequests(app);
@@ -150,6 +152,15 @@ int main(int argc, char** argv) {
             ->capture_default_str()
             ->check([](const std::string& text) {
                 return net::parseServerUrl(text) ? "" : "expected ws://HOST[:PORT][/PATH] or wss://...";
+            });
+        cli.add_option("--ads", options.ads,
+                       "How the stand-in ad networks behave (no real one is connected): normal, first-fails, "
+                       "second-fails, none or show-fails")
+            ->capture_default_str()
+            ->check([](const std::string& text) {
+                return ads::parseTestAdsMode(text)
+                           ? ""
+                           : "expected normal, first-fails, second-fails, none or show-fails";
             });
         cli.add_flag("--verbose", options.isVerbose, "Write every log line");
         cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, App::VERSION));

@@ -50,7 +50,8 @@ TestGame::TestGame(const Options& options)
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
                                                          .deviceIdentifier = options.deviceIdentifier,
-                                                         .pictures = options.pictures});
+                                                         .pictures = options.pictures,
+                                                         .ads = options.ads});
     mApp->start();
     run();
 }

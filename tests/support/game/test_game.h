@@ -37,6 +37,8 @@ public:
         net::Connector* backend = nullptr;       ///< Null: no server, and every login fails.
         net::PictureFetcher* pictures = nullptr; ///< Null: no picture from the network loads.
         std::string deviceIdentifier = std::string(TEST_DEVICE);
+        /// The stand-in ad networks load nothing unless a test asks them to.
+        ads::TestAdsMode ads = ads::TestAdsMode::None;
         /// The time of day that the game reads. Null: `clock`, which `run` moves on.
         const WallClock* wallClock = nullptr;
         /// Whether `run` draws the frames that show something new, as the window does. A game whose frames
