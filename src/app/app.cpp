@@ -65,6 +65,7 @@ App::App(const Platform& platform, const LaunchOptions& options)
            .scheduler = engine.stage.scheduler(),
            .skinData = ui.skinData,
            .log = engine.log}),
+      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
