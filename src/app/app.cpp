@@ -1,7 +1,6 @@
 #include "app/app.h"
 
-#include "      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
-online/photon_manager.h"
+#include "online/photon_manager.h"
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
