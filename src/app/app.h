@@ -88,6 +88,8 @@ public:
     /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
     net::RoomClient roomClient;
     OnlineServices online;
+    /// What a table's chat is handed.
+    const ChatServices& chatServices() const { return mChatServices; }
 
 private:
     ads::TestAdsScreen mTestAds;
