@@ -4,7 +4,11 @@
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
+#include "screens/hud/ui_chat_popup.h"
+#include "screens/hud/ui_friend_request_notification.h"
 #include "screens/hud/ui_game_over_panel.h"
+#include "screens/notifications/ui_achievements_notification.h"
+#include "screens/notifications/ui_game_notification.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
@@ -52,6 +56,15 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
+      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      ads({.firstNetwork = mFirstAdNetwork,
+           .secondNetwork = mSecondAdNetwork,
+           .mainThreadQueue = engine.mainThreadQueue,
+           .scheduler = engine.stage.scheduler(),
+           .skinData = ui.skinData,
+           .log = engine.log}),
+      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -65,6 +78,16 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .achievements = achievements,
              .quit = mQuit,
              .version = std::string(VERSION)},
+      mSocial{.game = game,
+              .dialogBox = ui.dialogBox,
+              .login = playFab,
+              .records = playFab.records(),
+              .online = online,
+              .achievements = achievements,
+              .pictures = pictures,
+              .skinData = ui.skinData,
+              .random = engine.random,
+              .log = engine.log},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -99,6 +122,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
 
 void App::start() {
     sound.start();
+    // Over every scene, for the whole run.
+    if (auto* view = engine.scenes.addOverlay(TEST_ADS_OVERLAY).get<ads::TestAdsView>())
+        mTestAds.attach(*view);
     engine.scenes.replace(FIRST_SCENE);
 }
 
@@ -124,6 +150,13 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
+    loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
+                                               playFab.records(), sound, engine.log);
+    loader.define<UIGameNotification>("UIGameNotification", game, sound);
+    loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
+    defineSocialComponents(loader, mSocial);
 }
 
 bool App::isFirstSceneShown() {
@@ -138,6 +171,16 @@ bool App::isFirstSceneShown() {
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    ui.events.onBannerWanted.subscribe(scope, [this](bool isShown) {
+        if (isShown) {
+            ads.ShowBanner();
+        } else {
+            ads.HideBanner();
+        }
+    });
+    ui.events.onNativeAdWanted.subscribe(scope, [this](bool isShown) {
+        if (!isShown) ads.HideNativeAd();
+    });
     online.onTicketRefused = [this](std::function<void(bool)> done) {
         backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
             if (done) done(renewal.ok());
@@ -147,6 +190,7 @@ void App::connect() {
         mClock += seconds;
         backendClient.update(mClock);
         roomClient.update(mClock);
+        pictures.update();
     });
     // The progress goes to the backend before the game may be ended without another word.
     engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {
