@@ -1,3 +1,4 @@
+#include "engine/toolkit/label.h"
 #include "hub/chat_texts.h"
 #include "net/chat_client.h"
 #include "tests/online/online_players.h"
@@ -109,6 +110,42 @@ TEST(TableChat, TwoGamesAtOneTableSeeEachOthersLinesWithTheirSenders) {
     EXPECT_EQ(second.lines, expected);
     EXPECT_TRUE(hasPlayed(players[0], "MessagePing"));
     EXPECT_TRUE(hasPlayed(players[1], "MessagePing"));
+}
+
+// As players do it: one opens the chat window during the hand, types a line and sends it; the other's window,
+// closed, lights its mark and holds the line under the sender's name.
+TEST(TableChat, TwoPlayersAtOneTableTypeAndReadEachOthersLines) {
+    OnlinePlayers players(2);
+    players.openTable(0, Constants::MULTIPLAYER, 2);
+    players.run(1);
+    players.openTable(1, Constants::MULTIPLAYER, 2);
+    ASSERT_TRUE(players.runUntil([&] { return players.table(1).mCurrentPlayerTurn > 0; }, 20));
+    const server::ChatService& service = players.backend.server.server().chat();
+    ASSERT_TRUE(players.runUntil([&] { return service.subscriptionCount() == 2; }, 2));
+
+    TestGame& writer = players[1];
+    ASSERT_TRUE(players.runUntil([&] { return writer.node("GameSceneHUD/mTableChatButton").isShown(); }, 10));
+    writer.tap("GameSceneHUD/mTableChatButton");
+    players.run(1);
+    writer.tap("GameSceneHUD/chatField");
+    writer.engine().input.typeText("well played, \"partner\"");
+    writer.run();
+    writer.tap("GameSceneHUD/sendButton");
+    players.run(1);
+
+    const auto linesOf = [](TestGame& game) {
+        std::vector<std::string> all;
+        for (const auto& row : game.node("GameSceneHUD/chatLines").children()) {
+            const Node* name = row->find("name");
+            all.push_back((name != nullptr ? name->get<Label>()->text() : "") + "|" +
+                          row->find("line")->get<Label>()->text());
+        }
+        return all;
+    };
+    EXPECT_EQ(linesOf(writer), std::vector<std::string>{"|well played, \"partner\""});
+    EXPECT_EQ(linesOf(players[0]),
+              std::vector<std::string>{writer.app().profile.playerName() + "|well played, \"partner\""});
+    EXPECT_TRUE(players[0].node("GameSceneHUD/unreadMark").isShown());
 }
 
 // Every lost link makes a new client at once; a computer table's client, made outside any room, follows no
