@@ -279,5 +279,42 @@ TEST(TableChat, FriendsPresenceRequestsAndAnswers) {
     EXPECT_EQ(ids, (std::vector<std::string>{asha.id(), chen.id()}));
 }
 
+// As a player meets it: a request from another chat client slides in, and his Accept answers the sender and
+// makes her a friend at the backend.
+TEST(TableChat, AFriendRequestFromAnotherChatClientPopsUpAndAcceptingMakesAFriend) {
+    OnlinePlayers players(1);
+    playAlone(players);
+    LoopbackServer& server = players.backend.server;
+    LoopbackPlayer self(server, deviceOf(0));
+    ChatPeer asha(server, 1, "Asha");
+    const auto step = [&](const std::function<bool()>& done) {
+        return players.runUntil(
+            [&] {
+                asha.client.update(server.now());
+                return done();
+            },
+            3);
+    };
+    ASSERT_TRUE(step([&] { return asha.client.canChat(); }));
+    ASSERT_TRUE(
+        asha.client.sendPrivateMessage(self.playerId(), ChatTexts::privateMessage("Asha", "FRIENDREQUEST")));
+    TestGame& game = players[0];
+    const Game& hub = game.app().game;
+    const auto shown = [&] {
+        return game.node("GameSceneHUD/friendRequestText").get<Label>()->text() ==
+               "Asha " + hub.GetLocTxt(LKeys::SENDINGFREIENDREQUEST);
+    };
+    ASSERT_TRUE(step(shown));
+    players.run(1);
+    game.tap("GameSceneHUD/acceptButton");
+    ASSERT_TRUE(step([&] { return asha.received.size() == 1; }));
+    EXPECT_EQ(asha.received[0], self.playerId() + " " + game.app().profile.playerName() + " " +
+                                    hub.GetLocTxt(LKeys::ACCEPTEDREQUEST) + "|ACCEPTED");
+    const net::Answer friends = self.call(net::ops::GetFriends);
+    ASSERT_TRUE(friends.ok);
+    ASSERT_EQ(friends.body["friends"].size(), 1u);
+    EXPECT_EQ(friends.body["friends"][0]["playerId"], asha.id());
+}
+
 } // namespace
 } // namespace rummy::testing
