@@ -72,7 +72,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .login = playFab,
              .achievements = achievements,
              .quit = mQuit,
-             .version = std::string(VERSION)},
+             .version = std::string(VERSION),
+             .ads = ads,
+             .uiEvents = ui.events},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -89,7 +91,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock} {
+                     engine.clock,
+                     ads} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
@@ -126,7 +129,8 @@ void App::defineComponents() {
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
-    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
+    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, ads,
+                                engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
 }
