@@ -77,5 +77,28 @@ TEST(AdsCalls, WithoutAnInterstitialTheNextHandFollowsAtOnce) {
     EXPECT_LT(table.localPlayer().mCards.size(), 13U);
 }
 
+TEST(AdsCalls, LeavingTheTableShowsAnInterstitialOverTheMenu) {
+    TestGame game({.skin = 1, .stored = returningPlayer(), .ads = ads::TestAdsMode::Normal});
+    game.app().ads.StartAdManager();
+    openTable(game, 3);
+    game.run(4);
+    for (const std::string_view button : {"pauseButton", "quitButton", "yesButton"}) {
+        game.run(0.8f);
+        game.tap(button);
+    }
+    // The question goes, the overlay stands a second, and the ad comes as the title takes over.
+    game.run(1);
+    EXPECT_TRUE(game.app().ui.dialogBox.showingLoadingScreen());
+    game.run(1);
+    EXPECT_TRUE(game.node(FULL_SCREEN).isActive());
+    game.run(6);
+    EXPECT_EQ(game.app().tableLinks.table, nullptr);
+    EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
+    game.tap(CLOSE);
+    game.run(1);
+    EXPECT_FALSE(game.node(FULL_SCREEN).isActive());
+    EXPECT_EQ(game.app().tableLinks.table, nullptr) << "the table that has gone starts no next hand";
+}
+
 } // namespace
 } // namespace rummy::testing

@@ -44,6 +44,10 @@ constexpr int ONLINE_SKIN = 0;
 
 /// The reaction of a player who is in no hurry, in seconds.
 constexpr float THINK_FROM = 0.25f;
+/// How long a player lets a full-screen ad run before closing it: some at once, some past its reward.
+constexpr float AD_WATCH_FROM = 0.5f;
+constexpr float AD_WATCH_TO = 7;
+constexpr float AD_CLOSE_SETTLE = 0.5f;
 constexpr float THINK_TO = 0.8f;
 
 /// What the faults do, and how often: per hand, per turn or per decision of the player.
@@ -192,6 +196,7 @@ private:
         game.skin = OFFLINE_SKIN;
         game.stored = returningPlayer();
         game.keepsLog = false;
+        game.ads = ads::TestAdsMode::Normal;
         return game;
     }
 
@@ -207,6 +212,7 @@ private:
         // The run steps the online games' engines itself, and draws only the pictures it saves.
         game.draws = false;
         game.dataCache = &dataCache;
+        game.ads = ads::TestAdsMode::Normal;
         return game;
     }
 
@@ -254,6 +260,7 @@ private:
     void openTable();
     void newHand();
     void decide();
+    bool closeAd();
     void playTurn(GameManager& table);
     void draw(GameManager& table);
     void discard(GameManager& table, const Card& card);
@@ -350,6 +357,7 @@ private:
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
     double mDialogSince = -1;
+    double mAdCloseAt = -1; ///< When the sim closes the full-screen ad that shows.
     double mUnseenSince = -1;
 };
 
@@ -479,6 +487,8 @@ private:
 
 Report Simulation::play() {
     const auto start = std::chrono::steady_clock::now();
+    // As for a player who lingers at the menu: the ads start, and their interstitials come with the quits.
+    mGame.app().ads.StartAdManager();
     openTable();
     while (mReport.hands < mOptions.hands && !mShouldStop) decide();
     mReport.virtualSeconds = mClock;
@@ -743,6 +753,7 @@ bool Simulation::isBroke() {
 
 Node* Simulation::waitFor(std::string_view path, float seconds) {
     for (float waited = 0; waited < seconds && !mShouldStop; waited += FRAME) {
+        if (closeAd()) continue;
         Node* node = mGame.find(path);
         if (node != nullptr && pointOn(*node)) return node;
         frame();
@@ -836,6 +847,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
 }
 
 void Simulation::decide() {
+    if (closeAd()) return;
     if (mGame.app().ui.dialogBox.showingDialog()) {
         if (mDialogSince < 0) mDialogSince = mClock;
         if (mClock - mDialogSince > stuckSeconds()) {
@@ -1040,6 +1052,24 @@ void Simulation::decide() {
         return;
     }
     playTurn(*table);
+}
+
+// A full-screen ad covers everything until it is closed: at once, or after it has run, as players do.
+bool Simulation::closeAd() {
+    Node* ad = mGame.find("overlays/testAds/fullScreen");
+    if (ad == nullptr || !ad->isShown()) {
+        mAdCloseAt = -1;
+        return false;
+    }
+    if (mAdCloseAt < 0) mAdCloseAt = mClock + uniform(AD_WATCH_FROM, AD_WATCH_TO);
+    if (mClock >= mAdCloseAt) {
+        // The button clicks a moment after its release.
+        if (Node* close = mGame.find("overlays/testAds/fullScreen/closeButton");
+            close != nullptr && tap(*close))
+            wait(AD_CLOSE_SETTLE);
+    }
+    wait(FRAME);
+    return true;
 }
 
 void Simulation::playTurn(GameManager& table) {
@@ -1305,6 +1335,7 @@ bool Simulation::isInUnlimitedWait() {
 
 void Simulation::playOnline() {
     signUp();
+    mGame.app().ads.StartAdManager();
     while (!mRun->isOver() && !mShouldStop) {
         if (isAtTitle() && session < mRun->session() && !mGame.app().ui.dialogBox.showingDialog()) {
             session = mRun->session();
