@@ -1,4 +1,4 @@
-#include "tests/support/game/test_game.h"
+#include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +134,63 @@ TEST(TestAds, TheScenesKeepOutOfTheBannersStripOnEveryScreenShape) {
         game.run();
         EXPECT_NEAR(game.node("GameScene4P").worldBounds().min.y, 0, 1);
     }
+}
+
+/// A rewarded video and a banner on the screen, from the first network.
+void showEverything(TestGame& game) {
+    game.app().ads.StartAdManager();
+    game.run(5);
+    game.app().ads.ShowRewardVideo({});
+    game.run(5.5f);
+}
+
+TEST(TestAds, EveryTextFitsInEveryLanguageAndTheCloseButtonTakesAFinger) {
+    TestGame game({.ads = ads::TestAdsMode::Normal});
+    showEverything(game);
+    for (const std::string_view language : enumNames<Language>()) {
+        SCOPED_TRACE(language);
+        game.engine().localization.setLanguage(*parseEnum<Language>(language));
+        game.run();
+        game.node("overlays/testAds").visit([](const Node& each) {
+            if (!each.isShown()) return;
+            if (const auto* label = each.get<Label>(); label != nullptr && !label->text().empty()) {
+                EXPECT_TRUE(const_cast<Label*>(label)->fits())
+                    << each.name() << " \"" << label->text() << "\"";
+                EXPECT_GE(label->format().size, 17) << each.name();
+            }
+        });
+        const Vec2 close = game.node(CLOSE).worldBounds().size();
+        EXPECT_GE(std::min(close.x, close.y), 72);
+    }
+}
+
+TEST(TestAds, Screenshots) {
+    const char* folder = std::getenv("RUMMY_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
+    for (const Vec2 screen : {Vec2(1024, 768), Vec2(1280, 720), Vec2(1600, 720)})
+        for (const Language language : {Language::English, Language::German}) {
+            TestGame game(
+                {.screen = screen, .skin = 1, .stored = returningPlayer(), .ads = ads::TestAdsMode::Normal});
+            game.engine().localization.setLanguage(language);
+            const auto shot = [&](std::string_view what) {
+                game.savePng(std::filesystem::path(folder) / fmt::format("ads-{}x{}-{}-{}.png", screen.x,
+                                                                         screen.y, enumName(language), what));
+            };
+            game.run(8);
+            shot("menu");
+            game.app().tableLaunch = TableLaunch{Constants::OFFLINE, 4, ""};
+            game.engine().scenes.replace("GameScene4P");
+            game.engine().scenes.addOnTop("GameSceneHUD");
+            game.run(6);
+            game.app().ads.ShowBanner();
+            game.run(1);
+            shot("table");
+            game.app().ads.ShowRewardVideo({});
+            game.run(2);
+            shot("video");
+            game.run(4);
+            shot("earned");
+        }
 }
 
 } // namespace
