@@ -130,6 +130,11 @@ TEST(TestAds, TheScenesKeepOutOfTheBannersStripOnEveryScreenShape) {
         for (const std::string_view scene : {"GameScene4P", "GameSceneHUD"})
             EXPECT_NEAR(game.node(scene).worldBounds().min.y, top, 1) << scene;
 
+        // A window that changes its size keeps the strip as high as the banner.
+        game.engine().stage.setScreen(Screen::ofSize(screen * 0.5f));
+        game.run();
+        EXPECT_NEAR(game.node("GameScene4P").worldBounds().min.y, banner.worldBounds().max.y, 1);
+
         game.app().ads.HideBanner();
         game.run();
         EXPECT_NEAR(game.node("GameScene4P").worldBounds().min.y, 0, 1);
