@@ -77,7 +77,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .login = playFab,
              .achievements = achievements,
              .quit = mQuit,
-             .version = std::string(VERSION)},
+             .version = std::string(VERSION),
+             .ads = ads,
+             .uiEvents = ui.events},
       mSocial{.game = game,
               .dialogBox = ui.dialogBox,
               .login = playFab,
@@ -104,7 +106,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock},
+                     engine.clock,
+                     ads},
       mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
                     .ticket = [this] { return backendClient.ticket(); },
                     .playFab = playFab,
@@ -148,7 +151,8 @@ void App::defineComponents() {
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
-    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
+    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, ads,
+                                engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
     loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
     loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,

@@ -98,6 +98,8 @@ private:
 
 public:
     AdsManager ads;
+    /// The stand-in whose reports come from a thread of its own, for whoever must wait for them.
+    ads::FirstTestNetwork& firstAdNetwork() { return mFirstAdNetwork; }
     PictureLoader pictures;
 
 private:

@@ -9,6 +9,7 @@ namespace {
 
 /// How long the overlay stands before the question to quit.
 constexpr float QUIT_WAIT = 1;
+constexpr float BANNER_AFTER_CLOSE = 1;
 
 // A level bar takes its time to rise and drops at once.
 constexpr float LEVEL_DELAY = 0.5f;
@@ -92,6 +93,16 @@ void IntroScreenUIController::onEnable() {
     mLogin.subscribe(scope);
     mTables.subscribe(scope);
     mProfile.subscribe(scope);
+    mServices.uiEvents.onWindowClosed.subscribe(scope, [this] { showBannerAfterClose("window"); });
+    mServices.uiEvents.onScreenClosed.subscribe(scope, [this] { showBannerAfterClose("screen"); });
+}
+
+void IntroScreenUIController::showBannerAfterClose(std::string_view what) {
+    scheduler().after(lifetime(), BANNER_AFTER_CLOSE, [this, what] {
+        if (game().uiState() != UIState::MainMenuScreen || IsAnyWindowOpen()) return;
+        log().debug("Showing Banner on {} closed", what);
+        mServices.ads.ShowBanner();
+    });
 }
 
 void IntroScreenUIController::InitApp() {
@@ -128,6 +139,7 @@ void IntroScreenUIController::HandleBack() {
 Steps IntroScreenUIController::askToQuit() {
     dialogBox().ShowLoadingScreen(game().GetLocTxt(LKeys::PLEASEWAIT));
     co_await seconds(QUIT_WAIT);
+    mServices.ads.ShowInterstitial(false);
     dialogBox().HideLoadingScreen();
     const Action quit = mServices.quit;
     dialogBox().Show(

@@ -46,8 +46,10 @@ private:
     void onCreate() override;
     void onEnable() override;
 
-    /// The quit road: a moment's wait behind the overlay, then the question.
+    /// The quit road: a moment's wait behind the overlay, an interstitial, then the question.
     Steps askToQuit();
+    /// The banner comes back a moment after the menu is uncovered.
+    void showBannerAfterClose(std::string_view what);
 
     TitleServices mServices;
     Label* versionLabel = nullptr;

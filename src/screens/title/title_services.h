@@ -5,12 +5,14 @@
 #include "engine/store/key_value_store.h"
 #include "engine/text/localization.h"
 #include "services/achievements_manager.h"
+#include "services/ads_manager.h"
 #include "services/play_fab_manager.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
 #include "table/table_launch.h"
 #include "ui/skins/game_skins.h"
+#include "ui/ui_events.h"
 
 #include <string>
 
@@ -31,6 +33,8 @@ struct TitleServices {
     AchievementsManager& achievements;
     Action quit;
     std::string version; ///< Of the application, as the splash shows it.
+    AdsManager& ads;
+    UIEvents& uiEvents;
 };
 
 } // namespace rummy
