@@ -384,6 +384,66 @@ TEST(Social, TheInviteWindowOpensOnlyForASocialNetworksLoginEmptyAndItsCloseClos
     EXPECT_FALSE(shows(game, "IntroScene/inviteFriendsWindow"));
 }
 
+/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
+/// unit of the layout is a pixel.
+std::vector<std::string> faultsBelow(const Node& node) {
+    std::vector<std::string> faults;
+    node.visit([&](const Node& each) {
+        if (!each.isShown()) return;
+        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
+            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
+        const Vec2 size = each.worldBounds().size();
+        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
+            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
+    });
+    return faults;
+}
+
+TEST(Social, TheWindowsAndTheMenuFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    TestBackend backend;
+    const std::string friendId =
+        signUpOther(backend.server, {"device-of-ann-000000000000000000", "Annabel", 9, 3});
+    {
+        LoopbackPlayer me(backend.server, std::string(TestGame::TEST_DEVICE));
+        me.call(net::ops::AddFriend, {{"playerId", friendId}});
+    }
+    TestGame game(backend.game());
+    signUp(game);
+    game.run(SETTLE);
+    ChatPresence presence(game, {{friendId, "Annabel", true}});
+    for (const std::string_view name : enumNames<Language>()) {
+        game.engine().localization.setLanguage(*parseEnum<Language>(name));
+        game.run(SETTLE);
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/menu")), ::testing::IsEmpty()) << name;
+        press(game, "IntroScene/leaderboardButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/leaderboardWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        press(game, "IntroScene/achievementsButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/achievementsWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        for (const UIState state : {UIState::MainMenuScreen, UIState::GameplayScreen}) {
+            game.app().game.SetUIState(state);
+            game.node("IntroScene").get<IntroScreenUIController>()->ShowWindow(WindowType::FriendsWindow);
+            game.run(SETTLE);
+            EXPECT_THAT(faultsBelow(game.node("IntroScene/friendsWindow")), ::testing::IsEmpty()) << name;
+            game.pressBack();
+            game.run(SETTLE);
+        }
+        game.app().game.SetUIState(UIState::MainMenuScreen);
+        game.app().preferences.setLoginType(LoginType::Facebook);
+        game.node("IntroScene")
+            .get<IntroScreenUIController>()
+            ->ShowWindow(WindowType::InviteFacebookFriendsWindow);
+        game.run(SETTLE);
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/inviteFriendsWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        game.app().preferences.setLoginType(LoginType::Guest);
+    }
+}
+
 /// Pictures of the social windows, for a person to look at: RUMMY_SHOTS=folder.
 TEST(Social, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
