@@ -1,3 +1,4 @@
+#include "engine/core/strings.h"
 #include "online/photon_manager.h"
 #include "screens/social/achievements_panel.h"
 #include "screens/social/friends_panel.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <regex>
 
 namespace rummy::testing {
 namespace {
@@ -263,7 +263,9 @@ TEST(Social, EachLeaderboardIsAskedForOnceAndKeptWithItsStandInNames) {
     EXPECT_EQ(labelOf(*top[0]->standingLabel), "1");
     EXPECT_EQ(labelOf(*top[0]->scoreLabel), "50");
     const std::string standIn = labelOf(*top[0]->nameLabel);
-    EXPECT_TRUE(std::regex_match(standIn, std::regex("Player_[1-9][0-9][0-9]"))) << standIn;
+    ASSERT_TRUE(standIn.starts_with("Player_")) << standIn;
+    const std::optional<int> number = parseNumber<int>(std::string_view(standIn).substr(7));
+    EXPECT_TRUE(number && *number >= 100 && *number <= 998 && standIn.size() == 10) << standIn;
     EXPECT_EQ(labelOf(*top[1]->nameLabel), "Quentin");
     EXPECT_EQ(pictureOf(*top[1]->profilePic), avatarName(game, 3));
     EXPECT_FALSE(top[1]->loader->isActive());
@@ -271,6 +273,9 @@ TEST(Social, EachLeaderboardIsAskedForOnceAndKeptWithItsStandInNames) {
 
     board.scrollTo(0);
     EXPECT_NE(labelOf(*board.rows().front()->nameLabel), standIn) << "the first cell went to the end";
+    for (const UILeaderboardItem* row : board.rows())
+        EXPECT_EQ(row->ownRow->isActive(), labelOf(*row->nameLabel) == "Meera") << labelOf(*row->nameLabel);
+    ASSERT_NE(rowNamed<UILeaderboardItem>(game, "IntroScene/leaderboardContent", "Meera"), nullptr);
     board.scrollTo(1);
     EXPECT_EQ(labelOf(*board.rows().front()->nameLabel), standIn) << "the name stays with its entry";
 
