@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace rummy::testing {
 namespace {
@@ -455,6 +456,19 @@ TEST(Social, Screenshots) {
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
     Board board;
     TestGame& game = board.game;
+    std::vector<PlayfabFriendData> friends;
+    {
+        LoopbackPlayer me(board.menu.backend.server, std::string(TestGame::TEST_DEVICE));
+        for (const auto& [device, name, avatar] :
+             {std::tuple{"device-of-ann-000000000000000000", "Annabel", 3},
+              {"device-of-bob-000000000000000000", "Bob", 7},
+              {"device-of-cyd-000000000000000000", "", 11}}) {
+            const std::string id = signUpOther(board.menu.backend.server, {device, name, 1, avatar});
+            me.call(net::ops::AddFriend, {{"playerId", id}});
+            friends.push_back({id, name, friends.empty()});
+        }
+    }
+    ChatPresence presence(game, friends);
     for (const Language language : {Language::English, Language::German}) {
         game.engine().localization.setLanguage(language);
         const auto shot = [&](std::string_view what) {
@@ -474,11 +488,16 @@ TEST(Social, Screenshots) {
         press(game, "IntroScene/profileButton");
         shot("profile");
         press(game, "IntroScene/profileFriendsButton");
-        shot("friends-empty");
+        shot("friends");
         game.pressBack();
         game.run(SETTLE);
+        game.app().game.SetUIState(UIState::GameplayScreen);
+        game.node("IntroScene").get<IntroScreenUIController>()->ShowWindow(WindowType::FriendsWindow);
+        game.run(SETTLE);
+        shot("friends-at-table");
         game.pressBack();
         game.run(SETTLE);
+        game.app().game.SetUIState(UIState::MainMenuScreen);
     }
 }
 
