@@ -4,7 +4,11 @@
 #include "screens/boot/ui_boot_scene.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "screens/hud/result_screen.h"
+#include "screens/hud/ui_chat_popup.h"
+#include "screens/hud/ui_friend_request_notification.h"
 #include "screens/hud/ui_game_over_panel.h"
+#include "screens/notifications/ui_achievements_notification.h"
+#include "screens/notifications/ui_game_notification.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
@@ -52,6 +56,15 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
+      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      ads({.firstNetwork = mFirstAdNetwork,
+           .secondNetwork = mSecondAdNetwork,
+           .mainThreadQueue = engine.mainThreadQueue,
+           .scheduler = engine.stage.scheduler(),
+           .skinData = ui.skinData,
+           .log = engine.log}),
+      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -92,7 +105,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock} {
+                     engine.clock},
+      mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
+                    .ticket = [this] { return backendClient.ticket(); },
+                    .playFab = playFab,
+                    .profile = profile,
+                    .skinData = ui.skinData,
+                    .sound = sound,
+                    .isFirstScene = [this] { return isFirstSceneShown(); }} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
@@ -103,6 +123,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
 
 void App::start() {
     sound.start();
+    // Over every scene, for the whole run.
+    if (auto* view = engine.scenes.addOverlay(TEST_ADS_OVERLAY).get<ads::TestAdsView>())
+        mTestAds.attach(*view);
     engine.scenes.replace(FIRST_SCENE);
 }
 
@@ -117,7 +140,7 @@ void App::defineComponents() {
     loader.define<CardParts>("CardParts");
     loader.define<GameManager>("GameManager", mTableServices);
     loader.define<PhotonManager>("PhotonManager", roomClient, online, tableLaunch, game, engine.log,
-                                 engine.random);
+                                 engine.random, mChatServices);
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
@@ -128,12 +151,37 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
+    loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
+                                               playFab.records(), sound, engine.log);
+    loader.define<UIGameNotification>("UIGameNotification", game, sound);
+    loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
     defineSocialComponents(loader, mSocial);
+}
+
+bool App::isFirstSceneShown() {
+    for (const Node* layer : engine.stage.root().childList()) {
+        if (layer->name() != "scenes") continue;
+        const std::vector<Node*> scenes = layer->childList();
+        return !scenes.empty() && scenes.front()->name() == FIRST_SCENE;
+    }
+    return false;
 }
 
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    ui.events.onBannerWanted.subscribe(scope, [this](bool isShown) {
+        if (isShown) {
+            ads.ShowBanner();
+        } else {
+            ads.HideBanner();
+        }
+    });
+    ui.events.onNativeAdWanted.subscribe(scope, [this](bool isShown) {
+        if (!isShown) ads.HideNativeAd();
+    });
     online.onTicketRefused = [this](std::function<void(bool)> done) {
         backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
             if (done) done(renewal.ok());
@@ -143,6 +191,7 @@ void App::connect() {
         mClock += seconds;
         backendClient.update(mClock);
         roomClient.update(mClock);
+        pictures.update();
     });
     // The progress goes to the backend before the game may be ended without another word.
     engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {

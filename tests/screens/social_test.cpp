@@ -108,7 +108,8 @@ struct ChatPresence {
     ChatPresence(TestGame& game, std::vector<PlayfabFriendData> friends)
         : holder(game.engine().stage.root().addChild("chatPresence")),
           manager(holder.add<PhotonManager>(game.app().roomClient, game.app().online, game.app().tableLaunch,
-                                            game.app().game, game.engine().log, game.engine().random)) {
+                                            game.app().game, game.engine().log, game.engine().random,
+                                            game.app().chatServices())) {
         game.run();
         manager.playfabFriends = std::move(friends);
     }

@@ -50,6 +50,8 @@ GameSceneUIController::GameSceneUIController(Node& owner, const Context& context
     expose("ContinueToMenu", [this] { ContinueToMenu(); });
     expose("ShowGameRulesWindow", [this] { ShowGameRulesWindow(); });
     expose("ShowHowToPlayWindow", [this] { ShowHowToPlayWindow(); });
+    expose("ShowChatWindow", [this] { ShowChatWindow(); });
+    expose("HideChatWindow", [this] { HideChatWindow(); });
     expose("ShareRoomCode", [this] { ShareRoomCode(); });
     expose("JoinTable", [this] { JoinTable(); });
 }
@@ -63,6 +65,8 @@ void GameSceneUIController::load(const Fields& fields) {
     toggleSFXTickMark = &fields.node("toggleSFXTickMark");
     mResultScreen = &fields.component<ResultScreen>("mResultScreen");
     mGameOverPanel = &fields.component<UIGameOverPanel>("gameOverPanel");
+    mChatButton = fields.optionalNode("mChatButton");
+    mTableChatButton = fields.optionalNode("mTableChatButton");
     mContinueButton = &fields.node("mContinueButton");
     mRematchButton = &fields.node("mRematchButton");
     mPlayAgainBtn = &fields.node("mPlayAgainBtn");
@@ -79,7 +83,14 @@ void GameSceneUIController::InitApp() {
     mLinks.onApplicationPause.subscribe(lifetime(), [this](bool isPaused) {
         if (table() != nullptr) table()->handlePause(isPaused);
     });
+    if (mChatButton != nullptr) mChatButton->setActive(hasOtherPeople());
+    if (mTableChatButton != nullptr) mTableChatButton->setActive(false);
     if (mLinks.tableLaunch.mGameMode != Constants::OFFLINE) ShowScreen(UIState::GameplayScreen);
+}
+
+bool GameSceneUIController::hasOtherPeople() const {
+    const int mode = mLinks.tableLaunch.mGameMode;
+    return mode == Constants::MULTIPLAYER || mode == Constants::PRIVATE_TABLE;
 }
 
 void GameSceneUIController::onEnable() {
@@ -101,7 +112,11 @@ ResultTable* GameSceneUIController::resultScreen() {
     return mResultScreen;
 }
 
+// The deal takes the chat button of the wait away; during the hands the table's own chat button, with its
+// unread mark, leads to the same window.
 void GameSceneUIController::onHandDealt() {
+    if (mChatButton != nullptr) mChatButton->setActive(false);
+    if (mTableChatButton != nullptr) mTableChatButton->setActive(hasOtherPeople());
     gamePaused = false;
     // A new hand is under way: nothing of the last one's countdown may start another.
     mStopCountdown = true;
@@ -113,7 +128,15 @@ void GameSceneUIController::showGameOverScreen() {
     // over them.
     gamePaused = false;
     // The table hands the results over in the same frame, well before the screen has slid in.
-    ShowScreen(UIState::GameOverScreen, [this] { mGameOverPanel->Init(mResultScreen->localSeatWon()); });
+    ShowScreen(UIState::GameOverScreen, [this] {
+        mGameOverPanel->Init(mResultScreen->localSeatWon());
+        HideChatWindow();
+    });
+}
+
+void GameSceneUIController::ShowChatWindow() {
+    game().onClearNotifications.raise();
+    ShowWindow(WindowType::ChatWindow);
 }
 
 void GameSceneUIController::closeGameOverScreen() {

@@ -67,6 +67,9 @@ public:
     void ContinueToMenu();
     void ShowGameRulesWindow() { ShowWindow(WindowType::GameRulesWindow); }
     void ShowHowToPlayWindow() { ShowWindow(WindowType::HowToPlayWindow); }
+    /// Clears the chat button's unread mark first.
+    void ShowChatWindow();
+    void HideChatWindow() { HideWindow(WindowType::ChatWindow); }
     void ShareRoomCode();
     void JoinTable();
 
@@ -97,6 +100,8 @@ private:
 
     TableControls* table() const { return mLinks.tableLinks.table; }
     bool hasCoinsToPlay() const { return mLinks.profile.totalCoins() > MIN_COINS_TO_PLAY; }
+    /// Only a table in a room has other people at it to chat with.
+    bool hasOtherPeople() const;
 
     Links mLinks;
 
@@ -107,6 +112,8 @@ private:
     Node* toggleSFXTickMark = nullptr;
     ResultScreen* mResultScreen = nullptr;
     UIGameOverPanel* mGameOverPanel = nullptr;
+    Node* mChatButton = nullptr;      ///< Until the first deal.
+    Node* mTableChatButton = nullptr; ///< During the hands, with the unread mark.
     Node* mContinueButton = nullptr;
     Node* mRematchButton = nullptr;
     Node* mPlayAgainBtn = nullptr;
