@@ -1,18 +1,24 @@
 #include "engine/core/strings.h"
+#include "engine/sdl/sdl_rasterizer.h"
 #include "online/photon_manager.h"
 #include "screens/social/achievements_panel.h"
 #include "screens/social/friends_panel.h"
 #include "screens/social/invite_panel.h"
 #include "screens/social/leaderboard_panel.h"
+#include "screens/social/row_picture.h"
 #include "screens/title/intro_screen_ui_controller.h"
+#include "tests/support/game/fake_picture_fetcher.h"
 #include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <tuple>
 
 namespace rummy::testing {
@@ -389,6 +395,109 @@ TEST(Social, TheInviteWindowOpensOnlyForASocialNetworksLoginEmptyAndItsCloseClos
     EXPECT_TRUE(rowsOf<UIFacebookInviteItem>(game, "IntroScene/inviteContent").empty());
     press(game, "IntroScene/inviteFriendsWindow/panel/close");
     EXPECT_FALSE(shows(game, "IntroScene/inviteFriendsWindow"));
+}
+
+/// A small PNG file, as a server would send it.
+std::string pngFile() {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "social-row-picture.png";
+    Bitmap bitmap(4, 4);
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0xFF336699);
+    EXPECT_TRUE(sdl::savePng(bitmap, file));
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    std::filesystem::remove(file);
+    return bytes.str();
+}
+
+TEST(Social, ARowsPictureComesFromItsAddressElseTheSocialNetworkElseTheAvatarAndStaysInTheRow) {
+    struct Case {
+        const char* what;
+        RowPicture::Kind kind;
+        bool addressLoads;
+        const char* facebookID; ///< In the other player's data; empty: none.
+        bool socialLoads;
+        /// The downloads asked for, in order: "address", "social".
+        std::vector<std::string> downloads;
+        bool shows;   ///< A picture in the end.
+        bool loading; ///< The loading mark in the end.
+        bool avatar;  ///< The picture is the skin's avatar.
+    };
+    using enum RowPicture::Kind;
+    const std::vector<Case> cases{
+        {"the address", Friend, true, "", false, {"address"}, true, false, false},
+        {"the social network", Friend, false, "1234", true, {"address", "social"}, true, false, false},
+        {"a friend with nothing", Friend, false, "1234", false, {"address", "social"}, false, true, false},
+        {"a friend without an id", Friend, false, "", false, {"address"}, false, true, false},
+        {"a leader with nothing",
+         Leaderboard,
+         false,
+         "1234",
+         false,
+         {"address", "social"},
+         false,
+         false,
+         false},
+        {"a leader without an id", Leaderboard, false, "", false, {"address"}, true, false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestBackend backend;
+        LoopbackPlayer other(backend.server, "device-of-the-other-000000000000");
+        nlohmann::json data = {{"guestAvatarID", "5"}};
+        if (*test.facebookID != 0) data["facebookID"] = test.facebookID;
+        other.call(net::ops::UpdateUserData, {{"data", data}, {"public", true}});
+        FakePictureFetcher fetcher;
+        TestGame::Options options = backend.game();
+        options.pictures = &fetcher;
+        TestGame game(options);
+        signUp(game);
+        App& app = game.app();
+        const SocialServices services{
+            app.game,        app.ui.dialogBox,     app.playFab,      app.playFab.records(),
+            app.online,      app.achievements,     app.profile,      app.pictures,
+            app.ui.skinData, game.engine().random, game.engine().log};
+        Node& cell = game.engine().stage.root().addChild("cell");
+        Node& loader = cell.addChild("loader");
+        Image& picture = cell.addChild("picture").add<Image>();
+        RowPicture road(services, test.kind);
+        road.load(loader, picture);
+        PlayerRow row("Other", other.playerId(), "https://pictures.example.org/other.png");
+
+        road.show(row, true);
+        game.run(SETTLE);
+        ASSERT_EQ(fetcher.downloads.size(), 1U);
+        if (test.addressLoads)
+            fetcher.answer(0, true, pngFile());
+        else
+            fetcher.answer(0, false, {}, "404");
+        game.run(SETTLE);
+        if (test.downloads.size() > 1) {
+            ASSERT_EQ(fetcher.downloads.size(), 2U);
+            EXPECT_EQ(fetcher.downloads[1].url,
+                      "https://pictures.social.example/1234/picture?width=100&height=100");
+            EXPECT_EQ(row.facebookID, "1234");
+            if (test.socialLoads)
+                fetcher.answer(1, true, pngFile());
+            else
+                fetcher.answer(1, false, {}, "404");
+            game.run(SETTLE);
+        }
+        EXPECT_EQ(fetcher.downloads.size(), test.downloads.size());
+        EXPECT_EQ(row.profileSprite != nullptr, test.shows);
+        EXPECT_EQ(picture.picture() != nullptr, test.shows);
+        EXPECT_EQ(loader.isActive(), test.loading);
+        if (test.avatar) {
+            EXPECT_EQ(pictureOf(picture), avatarName(game, 5));
+            EXPECT_TRUE(row.pictureURL.empty()) << "the leaderboard's row gives its address up";
+        }
+        if (!test.shows) continue;
+        picture.setPicture(nullptr);
+        road.show(row, true);
+        game.run(SETTLE);
+        EXPECT_EQ(fetcher.downloads.size(), test.downloads.size()) << "a picture found is kept in the row";
+        EXPECT_EQ(picture.picture(), row.profileSprite);
+    }
 }
 
 /// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
