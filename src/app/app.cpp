@@ -86,6 +86,7 @@ App::App(const Platform& platform, const LaunchOptions& options)
               .records = playFab.records(),
               .online = online,
               .achievements = achievements,
+              .profile = profile,
               .pictures = pictures,
               .skinData = ui.skinData,
               .random = engine.random,
