@@ -72,8 +72,19 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .sharing = engine.sharing,
              .login = playFab,
              .achievements = achievements,
+             .ads = ads,
+             .pictures = pictures,
              .quit = mQuit,
              .version = std::string(VERSION)},
+      mWheel{.game = game,
+             .dialogBox = ui.dialogBox,
+             .profile = profile,
+             .store = engine.store,
+             .ads = ads,
+             .login = playFab,
+             .calendar = options.calendar != nullptr ? *options.calendar : platform.clock,
+             .random = engine.random,
+             .log = engine.log},
       mSocial{.game = game,
               .dialogBox = ui.dialogBox,
               .login = playFab,
@@ -139,6 +150,7 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<FortuneWheelManager>("FortuneWheelManager", mWheel);
     defineSocialComponents(loader, mSocial);
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
 }

@@ -53,6 +53,7 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("ShowRewardAd", [this] { mRewards.ShowRewardAd(); });
     expose("ShowFreeRewardWindow", [this] { mRewards.ShowFreeRewardWindow(); });
     mProfile.onProfileUpdated = [this] { mMenu.askForProfileImage(); };
+    mLogin.onSetupSucceeded = [this] { mRewards.onBackendSetup(); };
 }
 
 void IntroScreenUIController::load(const Fields& fields) {
@@ -64,6 +65,7 @@ void IntroScreenUIController::load(const Fields& fields) {
     mTables.load(fields);
     mSettings.load(fields);
     mProfile.load(fields);
+    mRewards.load(fields);
 }
 
 void IntroScreenUIController::alert(LKeys title, LKeys body) const {
@@ -92,6 +94,7 @@ void IntroScreenUIController::onEnable() {
     mLogin.subscribe(scope);
     mTables.subscribe(scope);
     mProfile.subscribe(scope);
+    mRewards.subscribe(scope);
 }
 
 void IntroScreenUIController::InitApp() {
