@@ -46,8 +46,9 @@ std::optional<std::string> storedPlayer(int coins) {
 
 /// A game of the offline skin at its menu, on a calendar of its own that outlives it.
 struct OnTheMenu {
-    explicit OnTheMenu(std::optional<std::string> stored, VirtualClock& calendar, std::uint32_t seed = 1)
-        : game({.skin = 1, .seed = seed, .stored = std::move(stored), .wallClock = &calendar}) {
+    explicit OnTheMenu(std::optional<std::string> stored, VirtualClock& calendar, std::uint32_t seed = 1,
+                       ads::TestAdsMode ads = ads::TestAdsMode::None)
+        : game({.skin = 1, .seed = seed, .stored = std::move(stored), .ads = ads, .wallClock = &calendar}) {
         game.run(BOOT);
     }
 
@@ -231,6 +232,84 @@ TEST(FortuneWheel, ASpinCutShortPaysItsSectorOnce) {
         menu.game.engine().quit();
         afterQuit = menu.game.store.contents;
     }
+}
+
+/// The stand-in networks' full-screen ad, watched to its end and closed.
+void watchVideo(TestGame& game) {
+    const Node* close = nullptr;
+    game.engine().stage.root().visit([&close](const Node& each) {
+        if (each.name() == "closeButton" && each.parent()->name() == "fullScreen" && each.isShown())
+            close = &each;
+    });
+    ASSERT_NE(close, nullptr) << "no video shows";
+    game.run(6);
+    game.tapAt(TestGame::centreOf(*close));
+    game.run(SETTLE);
+}
+
+/// A menu whose rewarded video is ready: the second network's alone, which reports on the main loop.
+struct WithVideo : OnTheMenu {
+    explicit WithVideo(int coins)
+        : OnTheMenu(storedPlayer(coins), calendar, 1, ads::TestAdsMode::FirstFails) {
+        game.app().ads.StartAdManager();
+        game.run(6); // loaded, and reported by the two-second check since
+    }
+    int reward() { return game.app().ui.skinData.gameSkin().currentGameData().rewardAdCoins; }
+    VirtualClock calendar;
+};
+
+// The coins of a watched video are paid once, whether its dialog is answered, closed with the back key, or
+// could not show at all for another that stood there.
+TEST(FreeCoins, AWatchedVideoPaysOnceHoweverItsDialogEnds) {
+    for (const std::string_view ending : {"ok", "back", "not shown"}) {
+        SCOPED_TRACE(ending);
+        WithVideo menu(500);
+        ASSERT_TRUE(menu.game.app().ads.rewardVideoReady());
+        const ClipPlayer& chips = *menu.game.node("IntroScene/freeChipsAnimation").get<ClipPlayer>();
+        EXPECT_TRUE(chips.isPlaying());
+        EXPECT_LT(chips.frame(), 60) << "the sequence of a video that is ready";
+        press(menu.game, "IntroScene/freeCoinsButton/button");
+        EXPECT_EQ(labelOf(menu.game, "IntroScene/yesButton/label"), "VIEW");
+        press(menu.game, "IntroScene/yesButton");
+        if (ending == "not shown") menu.game.app().ui.dialogBox.Show("Other", "news", "OK", {});
+        watchVideo(menu.game);
+        EXPECT_EQ(menu.coins(), 500 + menu.reward());
+        if (ending == "ok") {
+            EXPECT_EQ(labelOf(menu.game, "IntroScene/dialogBody"),
+                      fmt::format("You got {} coins", menu.reward()));
+            press(menu.game, "IntroScene/okButton");
+        } else {
+            menu.game.pressBack();
+            menu.game.run(SETTLE);
+        }
+        menu.game.run(5);
+        EXPECT_EQ(menu.coins(), 500 + menu.reward());
+    }
+}
+
+TEST(FreeCoins, WithoutAVideoTheButtonShowsItAndAsksNothing) {
+    VirtualClock calendar;
+    OnTheMenu menu(storedPlayer(500), calendar, 1, ads::TestAdsMode::None);
+    menu.game.app().ads.StartAdManager();
+    menu.game.run(4);
+    press(menu.game, "IntroScene/freeCoinsButton/button");
+    EXPECT_FALSE(menu.game.app().ui.dialogBox.showingDialog());
+    EXPECT_GE(menu.game.node("IntroScene/freeChipsAnimation").get<ClipPlayer>()->frame(), 60);
+}
+
+// Short of coins for a spin, the wheel offers a video, which pays as the free-coins button's does.
+TEST(FortuneWheel, TheVideoOfferedForWantOfCoinsPays) {
+    WithVideo menu(100);
+    menu.openWheel();
+    menu.wheel().TurnWheelButtonClick(); // as a control bound to it would, the spin button being off
+    menu.game.run(SETTLE);
+    EXPECT_EQ(labelOf(menu.game, "IntroScene/dialogBody"), "You don't have enough coins.");
+    press(menu.game, "IntroScene/okButton");
+    EXPECT_EQ(labelOf(menu.game, "IntroScene/dialogBody"), "Watch a short video for a chance to earn coins!");
+    press(menu.game, "IntroScene/okButton");
+    watchVideo(menu.game);
+    EXPECT_EQ(menu.coins(), 100 + menu.reward());
+    EXPECT_FALSE(menu.wheel().isSpinning());
 }
 
 TEST(HouseAdRecord, ShowsUnlessShowadIsFalseOrMissing) {
