@@ -331,12 +331,9 @@ std::string housePicture() {
     return {std::istreambuf_iterator<char>(stream), {}};
 }
 
-// The seventh launch of a player of the online skin, and every seventh after it, offers the house ad once
-// the backend's setup has succeeded: its picture is downloaded, and the visit button opens its address.
-TEST(HouseAd, ComesOnTheSeventhLaunchWithItsPicture) {
-    for (const int launch : {6, 7, 8, 14}) {
-        SCOPED_TRACE(launch);
-        TestBackend backend;
+/// A player of the online skin at the main menu of this launch, which a first run came before.
+struct LaunchOfTheTitle {
+    explicit LaunchOfTheTitle(int launch) {
         std::optional<std::string> stored;
         {
             TestGame first(backend.game());
@@ -345,18 +342,32 @@ TEST(HouseAd, ComesOnTheSeventhLaunchWithItsPicture) {
             first.engine().quit();
             stored = first.store.contents;
         }
-        FakePictureFetcher pictures;
         TestGame::Options options = backend.game(std::string(TestGame::TEST_DEVICE), stored);
         options.pictures = &pictures;
-        TestGame game(options);
-        ASSERT_TRUE(runUntil(game, [&] { return game.app().game.uiState() == UIState::MainMenuScreen; }));
-        game.run(FreeRewards::HOUSE_AD_DELAY + 0.1f);
+        game.emplace(options);
+        EXPECT_TRUE(
+            runUntil(*game, [this] { return game->app().game.uiState() == UIState::MainMenuScreen; }));
+        game->run(FreeRewards::HOUSE_AD_DELAY + 0.1f);
+    }
+
+    TestBackend backend;
+    FakePictureFetcher pictures;
+    std::optional<TestGame> game;
+};
+
+// The seventh launch of a player of the online skin, and every seventh after it, offers the house ad once
+// the backend's setup has succeeded: its picture is downloaded, and the visit button opens its address.
+TEST(HouseAd, ComesOnTheSeventhLaunchWithItsPicture) {
+    for (const int launch : {6, 7, 8, 14}) {
+        SCOPED_TRACE(launch);
+        LaunchOfTheTitle title(launch);
+        TestGame& game = *title.game;
         const bool isOffered = launch % 7 == 0;
-        ASSERT_EQ(pictures.downloads.size(), isOffered ? 1u : 0u);
+        ASSERT_EQ(title.pictures.downloads.size(), isOffered ? 1u : 0u);
         if (!isOffered) continue;
-        EXPECT_EQ(pictures.downloads[0].url, "/house-ad/royal-patience.png");
+        EXPECT_EQ(title.pictures.downloads[0].url, "/house-ad/royal-patience.png");
         EXPECT_FALSE(game.node("IntroScene/houseAdWindow").isShown()) << "not before its picture";
-        pictures.answerAll(housePicture());
+        title.pictures.answerAll(housePicture());
         game.run(SETTLE);
         ASSERT_TRUE(game.node("IntroScene/houseAdWindow").isShown());
         EXPECT_NE(game.node("IntroScene/adBanner").get<Image>()->picture(), nullptr);
@@ -364,6 +375,18 @@ TEST(HouseAd, ComesOnTheSeventhLaunchWithItsPicture) {
         EXPECT_EQ(game.device.openedAddresses,
                   std::vector<std::string>{
                       "https://play.google.com/store/apps/details?id=app.rummy.royalpatience"});
+        EXPECT_FALSE(game.node("IntroScene/houseAdWindow").isShown());
+    }
+}
+
+TEST(HouseAd, AFailedPictureOrAWindowInTheWayShowsNothing) {
+    for (const bool isPictureMissing : {true, false}) {
+        SCOPED_TRACE(isPictureMissing ? "no picture" : "a window in the way");
+        LaunchOfTheTitle title(7);
+        TestGame& game = *title.game;
+        if (!isPictureMissing) press(game, "IntroScene/wheelButton/button");
+        title.pictures.answer(0, !isPictureMissing, isPictureMissing ? "" : housePicture(), "404");
+        game.run(SETTLE);
         EXPECT_FALSE(game.node("IntroScene/houseAdWindow").isShown());
     }
 }
@@ -380,6 +403,15 @@ TEST(FortuneWheel, Screenshots) {
     menu.game.savePng(std::filesystem::path(folder) / "wheel-spinning.png");
     menu.game.run(SPIN);
     menu.game.savePng(std::filesystem::path(folder) / "wheel-stopped.png");
+
+    LaunchOfTheTitle title(7);
+    title.pictures.answerAll(housePicture());
+    title.game->run(SETTLE);
+    title.game->savePng(std::filesystem::path(folder) / "house-ad.png");
+    title.game->pressBack();
+    title.game->run(SETTLE);
+    press(*title.game, "IntroScene/wheelButton/button");
+    title.game->savePng(std::filesystem::path(folder) / "wheel-online.png");
 }
 
 } // namespace
