@@ -3,6 +3,7 @@
 #include "tests/support/game/fake_picture_fetcher.h"
 #include "tests/support/game/online_game.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -388,6 +389,38 @@ TEST(HouseAd, AFailedPictureOrAWindowInTheWayShowsNothing) {
         title.pictures.answer(0, !isPictureMissing, isPictureMissing ? "" : housePicture(), "404");
         game.run(SETTLE);
         EXPECT_FALSE(game.node("IntroScene/houseAdWindow").isShown());
+    }
+}
+
+// Labels that are cut and buttons smaller than a finger, among what shows below `node`.
+std::vector<std::string> faultsBelow(const Node& node) {
+    std::vector<std::string> faults;
+    node.visit([&](const Node& each) {
+        if (!each.isShown()) return;
+        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
+            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
+        const Vec2 size = each.worldBounds().size();
+        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
+            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
+    });
+    return faults;
+}
+
+TEST(FortuneWheel, ItsWindowFitsEveryLanguageWithEitherButton) {
+    VirtualClock calendar;
+    OnTheMenu menu(storedPlayer(1240), calendar);
+    for (const bool isFree : {false, true}) {
+        if (isFree) calendar.advance(4 * 3600 + 1);
+        for (const Language language : {Language::English, Language::French, Language::German,
+                                        Language::Spanish, Language::Italian, Language::Portuguese}) {
+            menu.game.engine().localization.setLanguage(language);
+            menu.openWheel();
+            EXPECT_EQ(menu.game.node("IntroScene/freeTurnButton").isShown(), isFree);
+            EXPECT_THAT(faultsBelow(menu.game.node("IntroScene/fortuneWheelWindow")), ::testing::IsEmpty())
+                << enumName(language);
+            menu.game.pressBack();
+            menu.game.run(SETTLE);
+        }
     }
 }
 
