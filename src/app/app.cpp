@@ -76,10 +76,20 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .sharing = engine.sharing,
              .login = playFab,
              .achievements = achievements,
+             .ads = ads,
+             .pictures = pictures,
              .quit = mQuit,
              .version = std::string(VERSION),
-             .ads = ads,
              .uiEvents = ui.events},
+      mWheel{.game = game,
+             .dialogBox = ui.dialogBox,
+             .profile = profile,
+             .store = engine.store,
+             .ads = ads,
+             .login = playFab,
+             .calendar = options.calendar != nullptr ? *options.calendar : platform.clock,
+             .random = engine.random,
+             .log = engine.log},
       mSocial{.game = game,
               .dialogBox = ui.dialogBox,
               .login = playFab,
@@ -160,6 +170,7 @@ void App::defineComponents() {
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<FortuneWheelManager>("FortuneWheelManager", mWheel);
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
     defineSocialComponents(loader, mSocial);
 }

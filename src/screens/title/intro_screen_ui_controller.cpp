@@ -54,6 +54,7 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("ShowRewardAd", [this] { mRewards.ShowRewardAd(); });
     expose("ShowFreeRewardWindow", [this] { mRewards.ShowFreeRewardWindow(); });
     mProfile.onProfileUpdated = [this] { mMenu.askForProfileImage(); };
+    mLogin.onSetupSucceeded = [this] { mRewards.onBackendSetup(); };
 }
 
 void IntroScreenUIController::load(const Fields& fields) {
@@ -65,6 +66,7 @@ void IntroScreenUIController::load(const Fields& fields) {
     mTables.load(fields);
     mSettings.load(fields);
     mProfile.load(fields);
+    mRewards.load(fields);
 }
 
 void IntroScreenUIController::alert(LKeys title, LKeys body) const {
@@ -93,6 +95,7 @@ void IntroScreenUIController::onEnable() {
     mLogin.subscribe(scope);
     mTables.subscribe(scope);
     mProfile.subscribe(scope);
+    mRewards.subscribe(scope);
     mServices.uiEvents.onWindowClosed.subscribe(scope, [this] { showBannerAfterClose("window"); });
     mServices.uiEvents.onScreenClosed.subscribe(scope, [this] { showBannerAfterClose("screen"); });
 }

@@ -33,7 +33,10 @@ public:
     /// Moves a level bar to the player's progress: slowly up, at once down. `motion` is the bar's own.
     void moveLevelBar(Slider& bar, float progress, Lifetime& motion);
 
-    void ContinueToMainMenu() { mMenu.ContinueToMainMenu(); }
+    void ContinueToMainMenu() {
+        mMenu.ContinueToMainMenu();
+        mRewards.onMainMenu();
+    }
 
     /// After a logout, the next login leads to the menu again.
     void WaitForBackendSetup() { mLogin.WaitForSetup(); }

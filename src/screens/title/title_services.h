@@ -6,6 +6,7 @@
 #include "engine/text/localization.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
+#include "services/picture_loader.h"
 #include "services/play_fab_manager.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
@@ -31,9 +32,10 @@ struct TitleServices {
     Sharing& sharing;
     PlayFabManager& login;
     AchievementsManager& achievements;
+    AdsManager& ads;
+    PictureLoader& pictures;
     Action quit;
     std::string version; ///< Of the application, as the splash shows it.
-    AdsManager& ads;
     UIEvents& uiEvents;
 };
 
