@@ -12,6 +12,7 @@
 #include "screens/title/intro_screen_ui_controller.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
+#include "ui/widgets/quit_on_escape_or_back.h"
 
 namespace rummy {
 
@@ -121,6 +122,7 @@ void App::defineComponents() {
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<QuitOnEscapeOrBack>("QuitOnEscapeOrBack", engine.input, mQuit);
     loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
     loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
                                                playFab.records(), sound, engine.log);
