@@ -6,7 +6,8 @@ set(RUMMY_ASSETS ${PROJECT_BINARY_DIR}/assets)
 set(source ${PROJECT_SOURCE_DIR}/assets)
 set(outputs)
 
-file(GLOB_RECURSE svgs CONFIGURE_DEPENDS RELATIVE ${source} ${source}/art/*.svg)
+# The server's own pictures, such as the house ad's, are drawn the same way.
+file(GLOB_RECURSE svgs CONFIGURE_DEPENDS RELATIVE ${source} ${source}/art/*.svg ${source}/server/*.svg)
 foreach(svg IN LISTS svgs)
     string(REGEX REPLACE "\\.svg$" ".png" png ${svg})
     cmake_path(GET png PARENT_PATH folder)

@@ -24,3 +24,8 @@ target_link_libraries(rummy::network INTERFACE Boost::headers OpenSSL::SSL OpenS
                                                nlohmann_json::nlohmann_json)
 # Asio's own deprecated names are kept out, and Beast's separate compilation would need one more library.
 target_compile_definitions(rummy::network INTERFACE BOOST_ASIO_NO_DEPRECATED)
+
+# Picture downloads: libcurl's multi interface, polled by the game's frames.
+find_package(CURL REQUIRED)
+add_library(rummy::downloads INTERFACE IMPORTED)
+target_link_libraries(rummy::downloads INTERFACE CURL::libcurl)

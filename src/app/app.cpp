@@ -58,6 +58,15 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
+      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      ads({.firstNetwork = mFirstAdNetwork,
+           .secondNetwork = mSecondAdNetwork,
+           .mainThreadQueue = engine.mainThreadQueue,
+           .scheduler = engine.stage.scheduler(),
+           .skinData = ui.skinData,
+           .log = engine.log}),
+      pictures(options.pictures, platform.rasterizer, engine.log), // decoded as the game's own art is
       mTitle{.skinData = ui.skinData,
              .preferences = preferences,
              .profile = profile,
@@ -71,6 +80,16 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .achievements = achievements,
              .quit = mQuit,
              .version = std::string(VERSION)},
+      mSocial{.game = game,
+              .dialogBox = ui.dialogBox,
+              .login = playFab,
+              .records = playFab.records(),
+              .online = online,
+              .achievements = achievements,
+              .pictures = pictures,
+              .skinData = ui.skinData,
+              .random = engine.random,
+              .log = engine.log},
       mTableServices{game,
                      tableLaunch,
                      tableLinks,
@@ -87,7 +106,14 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock} {
+                     engine.clock},
+      mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
+                    .ticket = [this] { return backendClient.ticket(); },
+                    .playFab = playFab,
+                    .profile = profile,
+                    .skinData = ui.skinData,
+                    .sound = sound,
+                    .isFirstScene = [this] { return isFirstSceneShown(); }} {
     profile.setBackend(playFab);
     preferences.SetupGamePreferenceOnFirstLaunch();
     defineComponents();
@@ -98,6 +124,9 @@ App::App(const Platform& platform, const LaunchOptions& options)
 
 void App::start() {
     sound.start();
+    // Over every scene, for the whole run.
+    if (auto* view = engine.scenes.addOverlay(TEST_ADS_OVERLAY).get<ads::TestAdsView>())
+        mTestAds.attach(*view);
     engine.scenes.replace(FIRST_SCENE);
 }
 
@@ -112,7 +141,7 @@ void App::defineComponents() {
     loader.define<CardParts>("CardParts");
     loader.define<GameManager>("GameManager", mTableServices);
     loader.define<PhotonManager>("PhotonManager", roomClient, online, tableLaunch, game, engine.log,
-                                 engine.random);
+                                 engine.random, mChatServices);
     loader.define<Timer>("Timer", tableLinks.onTimerTimeOut);
     loader.define<CardFactory>("CardFactory", cards);
     loader.define<TutorialCard>("TutorialCard");
@@ -130,11 +159,32 @@ void App::defineComponents() {
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
+    defineSocialComponents(loader, mSocial);
+}
+
+bool App::isFirstSceneShown() {
+    for (const Node* layer : engine.stage.root().childList()) {
+        if (layer->name() != "scenes") continue;
+        const std::vector<Node*> scenes = layer->childList();
+        return !scenes.empty() && scenes.front()->name() == FIRST_SCENE;
+    }
+    return false;
 }
 
 void App::connect() {
     const Scope scope = mConnections.scope();
     ui.events.onSoundWanted.subscribe(scope, [this](AudioClips clip) { sound.PlayOneShot(clip); });
+    ui.events.onBannerWanted.subscribe(scope, [this](bool isShown) {
+        if (isShown) {
+            ads.ShowBanner();
+        } else {
+            ads.HideBanner();
+        }
+    });
+    ui.events.onNativeAdWanted.subscribe(scope, [this](bool isShown) {
+        if (!isShown) ads.HideNativeAd();
+    });
     online.onTicketRefused = [this](std::function<void(bool)> done) {
         backendClient.renewSession([done = std::move(done)](const net::Result<net::Empty>& renewal) {
             if (done) done(renewal.ok());
@@ -144,6 +194,7 @@ void App::connect() {
         mClock += seconds;
         backendClient.update(mClock);
         roomClient.update(mClock);
+        pictures.update();
     });
     // The progress goes to the backend before the game may be ended without another word.
     engine.onApplicationPause.subscribe(scope, [this](bool isPaused) {

@@ -4,17 +4,21 @@
 #include "hub/game.h"
 #include "net/backend_client.h"
 #include "net/connection.h"
+#include "net/picture_fetcher.h"
 #include "net/room_client.h"
 #include "online/online_services.h"
+#include "online/photon_chat.h"
+#include "screens/social/social_services.h"
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
-#include "services/play_fab_manager.h"
 #include "services/picture_loader.h"
+#include "services/play_fab_manager.h"
 #include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
+#include "services/test_ads.h"
 #include "table/cards/card_object.h"
 #include "table/game_manager.h"
 #include "table/table_hud.h"
@@ -35,6 +39,10 @@ struct LaunchOptions {
     net::Connector* backend = nullptr;
     /// What the backend knows this device by: the guest account's only secret.
     std::string deviceIdentifier;
+    /// Downloads pictures by address. Null: every picture from the network fails to load.
+    net::PictureFetcher* pictures = nullptr;
+    /// How the stand-in ad networks behave; no real network is connected.
+    ads::TestAdsMode ads = ads::TestAdsMode::Normal;
 };
 
 /// One whole game: the engine, everything that lives for the run, and the wiring between the layers. Several
@@ -43,6 +51,8 @@ class App {
 public:
     /// The scene that the game opens with.
     static constexpr std::string_view FIRST_SCENE = "BootScene";
+    /// Where the stand-in ad networks show their ads.
+    static constexpr std::string_view TEST_ADS_OVERLAY = "ads/test_ads";
     static constexpr std::string_view VERSION = "0.1.0";
 
     /// Throws `AssetError` when an asset or a skin is broken or missing.
@@ -78,18 +88,30 @@ public:
     /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
     net::RoomClient roomClient;
     OnlineServices online;
+    /// What a table's chat is handed.
+    const ChatServices& chatServices() const { return mChatServices; }
+
+private:
+    ads::TestAdsScreen mTestAds;
+    ads::FirstTestNetwork mFirstAdNetwork;
+    ads::SecondTestNetwork mSecondAdNetwork;
+
+public:
     AdsManager ads;
     PictureLoader pictures;
 
 private:
     void defineComponents();
     void connect();
+    bool isFirstSceneShown();
 
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
+    const SocialServices mSocial;
     Lifetime mConnections;
     TableServices mTableServices;
+    ChatServices mChatServices;
 };
 
 } // namespace rummy

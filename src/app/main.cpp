@@ -8,6 +8,7 @@
 #include "engine/sdl/sdl_rasterizer.h"
 #include "engine/sdl/window.h"
 #include "engine/store/store_file.h"
+#include "net/curl_picture_fetcher.h"
 #include "net/route_probe.h"
 #include "net/websocket_connector.h"
 
@@ -39,6 +40,7 @@ struct Options {
     std::optional<int> skin;
     std::string size;
     std::string server;
+    std::string ads = "normal";
     bool isVerbose = false;
 };
 
@@ -50,6 +52,13 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d%c%d", &width, &separator, &height) != 3) return std::nullopt;
     if ((separator != 'x' && separator != 'X') || width <= 0 || height <= 0) return std::nullopt;
     return std::pair(width, height);
+}
+
+/// Pictures named by a path alone come from the game's own server, over HTTP on its port.
+std::string pictureBase(const net::ServerUrl& server) {
+    const bool isV6 = server.host.find(':') != std::string::npos;
+    return fmt::format("{}://{}{}{}:{}/", server.secure ? "https" : "http", isV6 ? "[" : "", server.host,
+                       isV6 ? "]" : "", server.port);
 }
 
 /// Waits a little for the requests of the last moments, such as the achievements' save on quit.
@@ -97,6 +106,7 @@ int run(const Options& options) {
         const std::unique_ptr<Audio> audio = sdl::openAudio(log);
         const net::ServerUrl server = *net::parseServerUrl(options.server);
         net::WebSocketConnector backend(server);
+        net::CurlPictureFetcher pictures(pictureBase(server));
         // The game counts as connected unless the machine has no way to the server at all.
         const net::RouteProbe route(server.host, server.port);
         window.setNetworkReachability([&route] { return route.isReachable(); });
@@ -106,7 +116,9 @@ int run(const Options& options) {
                                 assetFolder(), window.screen(), std::random_device()()};
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
-                           .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log)});
+                           .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log),
+                           .pictures = &pictures,
+                           .ads = *ads::parseTestAdsMode(options.ads)});
         app.start();
         sdl::MainLoop(window, app.engine).run();
         finishRequests(app);
@@ -140,6 +152,15 @@ int main(int argc, char** argv) {
             ->capture_default_str()
             ->check([](const std::string& text) {
                 return net::parseServerUrl(text) ? "" : "expected ws://HOST[:PORT][/PATH] or wss://...";
+            });
+        cli.add_option("--ads", options.ads,
+                       "How the stand-in ad networks behave (no real one is connected): normal, first-fails, "
+                       "second-fails, none or show-fails")
+            ->capture_default_str()
+            ->check([](const std::string& text) {
+                return ads::parseTestAdsMode(text)
+                           ? ""
+                           : "expected normal, first-fails, second-fails, none or show-fails";
             });
         cli.add_flag("--verbose", options.isVerbose, "Write every log line");
         cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, App::VERSION));

@@ -24,6 +24,8 @@ std::string_view nameOf(ErrorCode code) {
     case ErrorCode::NotInRoom: return "NotInRoom";
     case ErrorCode::AlreadyInRoom: return "AlreadyInRoom";
     case ErrorCode::NotMaster: return "NotMaster";
+    case ErrorCode::NotSubscribed: return "NotSubscribed";
+    case ErrorCode::NotMember: return "NotMember";
     }
     return "Unknown";
 }

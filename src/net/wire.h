@@ -37,6 +37,17 @@ inline constexpr std::string_view RoomSetFlags = "RoomSetFlags";
 inline constexpr std::string_view RoomSetMaster = "RoomSetMaster";
 inline constexpr std::string_view RoomSetProperties = "RoomSetProperties";
 inline constexpr std::string_view RoomCall = "RoomCall";
+
+// The chat. `ChatConnect` carries the ticket; the others are taken only on a connection that it admitted.
+inline constexpr std::string_view ChatConnect = "ChatConnect";
+inline constexpr std::string_view ChatPing = "ChatPing";
+inline constexpr std::string_view ChatSubscribe = "ChatSubscribe";
+inline constexpr std::string_view ChatUnsubscribe = "ChatUnsubscribe";
+inline constexpr std::string_view ChatPublish = "ChatPublish";
+inline constexpr std::string_view ChatPrivate = "ChatPrivate";
+inline constexpr std::string_view ChatAddFriends = "ChatAddFriends";
+inline constexpr std::string_view ChatRemoveFriends = "ChatRemoveFriends";
+inline constexpr std::string_view ChatSetStatus = "ChatSetStatus";
 } // namespace ops
 
 /// What the rooms send unasked, as the "event" of a message without an id.
@@ -47,6 +58,10 @@ inline constexpr std::string_view PlayerLeft = "PlayerLeft";
 inline constexpr std::string_view MasterSwitched = "MasterSwitched";
 inline constexpr std::string_view PlayerProperties = "PlayerProperties";
 inline constexpr std::string_view Call = "Call";
+// The chat's.
+inline constexpr std::string_view ChatMessages = "ChatMessages";
+inline constexpr std::string_view ChatPrivateMessage = "ChatPrivateMessage";
+inline constexpr std::string_view ChatStatus = "ChatStatus";
 } // namespace events
 
 /// The codes of a refused request. The first six keep the meanings that the game's login handling knows.
@@ -72,6 +87,9 @@ enum class ErrorCode : int {
     NotInRoom = 1307,      ///< The request needs a room, and the player is in none.
     AlreadyInRoom = 1308,  ///< The request needs the player out of rooms.
     NotMaster = 1309,      ///< Only the room's master client may ask this.
+    // The chat's.
+    NotSubscribed = 1320, ///< A publication on a channel that the sender has not subscribed to.
+    NotMember = 1321,     ///< A room's channel, and the player is not in that room.
 };
 
 std::string_view nameOf(ErrorCode code);
@@ -92,8 +110,9 @@ inline constexpr int MAX_CURRENCY_CHANGE = 1000000; ///< Of the balance in one r
 inline constexpr int MAX_LEADERBOARD_RESULTS = 100;
 inline constexpr std::size_t MAX_FRIENDS = 200;
 inline constexpr std::size_t MAX_EVENT_BODY_BYTES = 2 * 1024;
-inline constexpr double REQUESTS_PER_SECOND = 20; ///< Of one connection, on average.
-inline constexpr double REQUEST_BURST = 40;       ///< Of one connection, at once.
+inline constexpr std::size_t MAX_CHAT_MESSAGE_BYTES = 2 * 1024; ///< A chat line, or a private message.
+inline constexpr double REQUESTS_PER_SECOND = 20;               ///< Of one connection, on average.
+inline constexpr double REQUEST_BURST = 40;                     ///< Of one connection, at once.
 /// An answer may be larger than any request: a login with all of a player's data comes to some 450 KB.
 inline constexpr std::size_t MAX_ANSWER_BYTES = 1024 * 1024;
 } // namespace limits

@@ -10,9 +10,11 @@
 namespace rummy {
 
 PhotonManager::PhotonManager(Node& owner, net::RoomClient& client, OnlineServices& services,
-                             TableLaunch& launch, Game& game, const Log& log, Random& random)
-    : Component(owner), matchmaking(*this), hand(*this), departures(*this), rematch(*this), mClient(client),
-      mServices(services), mLaunch(launch), mGame(game), mLog(log), mRunRandom(random) {
+                             TableLaunch& launch, Game& game, const Log& log, Random& random,
+                             const ChatServices& chatServices)
+    : Component(owner), matchmaking(*this), hand(*this), departures(*this), rematch(*this),
+      chat(*this, chatServices), mClient(client), mServices(services), mLaunch(launch), mGame(game),
+      mLog(log), mRunRandom(random) {
     defineCalls();
 }
 
@@ -35,7 +37,8 @@ void PhotonManager::onCreate() {
     mClient.setListener(this);
     mIsListening = true;
     const Scope scope = lifetime();
-    scheduler().everyFrame(scope, [this](float /*seconds*/) {
+    scheduler().everyFrame(scope, [this](float seconds) {
+        chat.update(seconds);
         // A master that handed its role on (as when it went to the background) moves no seat of the
         // computer's any more, whatever it had started, and before any of that can go on.
         const bool isMaster = mClient.isMasterClient();
@@ -61,16 +64,8 @@ void PhotonManager::onDestroy() {
 void PhotonManager::shutDown() {
     mLog.debug("OnApplicationQuit");
     mClient.disconnect();
+    chat.shutDown();
 }
-
-// The table chat comes with the chat service.
-void PhotonManager::InitPhotonChat() {
-    mLog.debug("InitPhotonChat");
-}
-
-void PhotonManager::SendMessageToRoomChat(const std::string& /*message*/) {}
-
-void PhotonManager::SendPrivateMessage(const std::string& /*to*/, const std::string& /*message*/) {}
 
 void PhotonManager::onMasterClientSwitched(const net::RoomPlayer& newMaster) {
     mLog.debug("OnMasterClientSwitched: {}", newMaster.actorNumber);

@@ -8,6 +8,7 @@
 #include "online/hand_protocol.h"
 #include "online/matchmaking.h"
 #include "online/online_services.h"
+#include "online/photon_chat.h"
 #include "online/rematch.h"
 #include "services/play_fab_records.h"
 #include "table/table_launch.h"
@@ -36,7 +37,7 @@ public:
     static constexpr float PING_PERIOD = 2;
 
     PhotonManager(Node& owner, net::RoomClient& client, OnlineServices& services, TableLaunch& launch,
-                  Game& game, const Log& log, Random& random);
+                  Game& game, const Log& log, Random& random, const ChatServices& chatServices);
     ~PhotonManager() override;
 
     // What the table calls.
@@ -46,11 +47,14 @@ public:
         matchmaking.disconnect(reason, isNewGame);
     }
     void shutDown() override;
-    void InitPhotonChat() override;
+    void InitPhotonChat() override { chat.InitPhotonChat(); }
     /// Publishes a line on the room's chat channel; without a chat client, nothing.
-    void SendMessageToRoomChat(const std::string& message);
+    void SendMessageToRoomChat(const std::string& message) { chat.SendMessageToRoomChat(message); }
     /// Sends a text to one player of the chat, by his backend id; without a chat client, nothing.
-    void SendPrivateMessage(const std::string& to, const std::string& message);
+    void SendPrivateMessage(const std::string& to, const std::string& message) {
+        chat.SendPrivateMessage(to, message);
+    }
+    void UpdatePlayfabFriends() { chat.UpdatePlayfabFriends(); }
     /// The backend friends whose presence the chat follows.
     std::vector<PlayfabFriendData> playfabFriends;
 
@@ -149,6 +153,7 @@ public:
     HandProtocol hand;
     Departures departures;
     Rematch rematch;
+    PhotonChat chat;
 
 private:
     void onCreate() override;

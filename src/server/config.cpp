@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,48 @@ std::set<std::string, std::less<>> readLeaderboards(const json& value, std::stri
     return names;
 }
 
+/// A path of a request, taken as it is: plain characters, no empty or dot segments, no query.
+bool isServablePath(std::string_view path) {
+    constexpr std::size_t MOST = 128;
+    if (path.size() < 2 || path.size() > MOST || path.front() != '/' || path.back() == '/') return false;
+    const bool isPlain = std::ranges::all_of(path, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.' || c == '/';
+    });
+    return isPlain && path.find("//") == std::string_view::npos && path.find("/.") == std::string_view::npos;
+}
+
+std::map<std::string, std::filesystem::path, std::less<>> readFiles(const json& value,
+                                                                    std::string_view origin) {
+    if (!value.is_object() || value.size() > MAX_SERVED_FILES) {
+        refuse(origin,
+               fmt::format("\"files\" must be an object of at most {} files by path", MAX_SERVED_FILES));
+    }
+    std::map<std::string, std::filesystem::path, std::less<>> files;
+    for (const auto& [path, file] : value.items()) {
+        if (!isServablePath(path)) {
+            refuse(origin, fmt::format("\"files\": \"{}\" must be a path such as /folder/name.png", path));
+        }
+        const std::filesystem::path name = file.is_string() ? file.get<std::string>() : std::string();
+        const bool isInside = !name.empty() && name.is_relative() &&
+                              std::ranges::none_of(name, [](const auto& part) { return part == ".."; });
+        if (!isInside) {
+            refuse(origin,
+                   fmt::format("\"files\": \"{}\" must name a file below the configuration's folder", path));
+        }
+        files.emplace(path, name);
+    }
+    return files;
+}
+
+std::string contentTypeOf(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    if (extension == ".png") return "image/png";
+    if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+    if (extension == ".json") return "application/json";
+    return "application/octet-stream";
+}
+
 } // namespace
 
 Config readConfig(std::string_view text, std::string_view origin) {
@@ -94,6 +137,8 @@ Config readConfig(std::string_view text, std::string_view origin) {
         } else if (key == "maxConnectionsPerAddress") {
             config.maxConnectionsPerAddress =
                 static_cast<std::size_t>(readWhole(value, key, 1, 1'000'000, origin));
+        } else if (key == "files") {
+            config.files = readFiles(value, origin);
         } else if (key == "idleSeconds") {
             config.idleSeconds = static_cast<double>(readWhole(value, key, 1, 24 * 60 * 60, origin));
         } else {
@@ -109,7 +154,30 @@ Config loadConfig(const std::filesystem::path& file) {
     std::ostringstream text;
     text << stream.rdbuf();
     if (stream.bad()) throw ConfigError(fmt::format("{}: cannot be read", file.string()));
-    return readConfig(text.str(), file.string());
+    Config config = readConfig(text.str(), file.string());
+    for (auto& [path, name] : config.files) name = file.parent_path() / name;
+    return config;
+}
+
+std::map<std::string, ServedFile, std::less<>> loadServedFiles(const Config& config) {
+    std::map<std::string, ServedFile, std::less<>> served;
+    for (const auto& [path, file] : config.files) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (error) throw ConfigError(fmt::format("{}: cannot be read: {}", file.string(), error.message()));
+        if (size > MAX_SERVED_FILE_BYTES) {
+            throw ConfigError(fmt::format("{}: larger than {} bytes", file.string(), MAX_SERVED_FILE_BYTES));
+        }
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream.is_open()) throw ConfigError(fmt::format("{}: cannot be read", file.string()));
+        std::string bytes(size, '\0');
+        stream.read(bytes.data(), static_cast<std::streamsize>(size));
+        if (stream.gcount() != static_cast<std::streamsize>(size)) {
+            throw ConfigError(fmt::format("{}: cannot be read", file.string()));
+        }
+        served.emplace(path, ServedFile{contentTypeOf(file), std::move(bytes)});
+    }
+    return served;
 }
 
 } // namespace rummy::server

@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/core.h>
@@ -31,11 +32,16 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace ssl = asio::ssl;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
 
 constexpr auto HANDSHAKE_TIME = std::chrono::seconds(10);
+/// The most of a request's header: an upgrade's or a file's, neither of which has a body.
+constexpr std::uint32_t MAX_REQUEST_HEADER_BYTES = 8 * 1024;
+/// How long a served file may take to be sent.
+constexpr auto SENDING_TIME = std::chrono::seconds(30);
 /// A peer silent for this long is pinged, and dropped when it stays silent as long again.
 constexpr auto SILENCE_TIME = std::chrono::seconds(30);
 constexpr auto TICK_INTERVAL = std::chrono::seconds(1);
@@ -156,14 +162,28 @@ private:
             mStream.next_layer().async_handshake(ssl::stream_base::server,
                                                  [self = shared()](beast::error_code failed) {
                                                      if (failed) return self->end();
-                                                     self->acceptWebSocket();
+                                                     self->readRequest();
                                                  });
         } else {
-            acceptWebSocket();
+            readRequest();
         }
     }
 
-    void acceptWebSocket() {
+    /// The request comes first: an upgrade goes on to the WebSocket, anything else is answered over HTTP.
+    void readRequest() {
+        beast::get_lowest_layer(mStream).expires_after(HANDSHAKE_TIME);
+        mRequest.emplace();
+        mRequest->header_limit(MAX_REQUEST_HEADER_BYTES);
+        mRequest->body_limit(0);
+        http::async_read(mStream.next_layer(), mBuffer, *mRequest,
+                         [self = shared()](beast::error_code error, std::size_t /*bytes*/) {
+                             if (error) return self->end();
+                             if (websocket::is_upgrade(self->mRequest->get())) return self->upgrade();
+                             self->answerFile();
+                         });
+    }
+
+    void upgrade() {
         beast::get_lowest_layer(mStream).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = HANDSHAKE_TIME;
@@ -172,10 +192,55 @@ private:
         mStream.set_option(timeout);
         mStream.read_message_max(net::limits::MAX_MESSAGE_BYTES);
         mStream.text(true);
-        mStream.async_accept([self = shared()](beast::error_code error) {
+        mStream.async_accept(mRequest->get(), [self = shared()](beast::error_code error) {
             if (error) return self->end();
             self->opened();
         });
+    }
+
+    /// The path is only looked up, whole: nothing of the request becomes a file name.
+    void answerFile() {
+        const auto& request = mRequest->get();
+        const auto& files = mListener.options.files;
+        const auto found = files.find(std::string_view(request.target().data(), request.target().size()));
+        const bool isRead = request.method() == http::verb::get || request.method() == http::verb::head;
+        auto response = std::make_shared<http::response<http::span_body<const char>>>();
+        response->version(request.version());
+        response->keep_alive(false);
+        if (isRead && found != files.end()) {
+            response->result(http::status::ok);
+            response->set(http::field::content_type, found->second.contentType);
+            response->set(http::field::cache_control, "no-cache");
+            response->body() = {found->second.bytes.data(), found->second.bytes.size()};
+        } else {
+            response->result(isRead ? http::status::not_found : http::status::method_not_allowed);
+            if (!isRead) response->set(http::field::allow, "GET, HEAD");
+        }
+        response->prepare_payload();
+        if (request.method() == http::verb::head) response->body() = {};
+        beast::get_lowest_layer(mStream).expires_after(SENDING_TIME);
+        auto serializer = std::make_shared<http::response_serializer<http::span_body<const char>>>(*response);
+        if (request.method() == http::verb::head) serializer->split(true);
+        const auto sent = [self = shared(), response, serializer](beast::error_code error, std::size_t) {
+            if (!error)
+                self->finishAnswer();
+            else
+                self->end();
+        };
+        if (request.method() == http::verb::head)
+            http::async_write_header(mStream.next_layer(), *serializer, sent);
+        else
+            http::async_write(mStream.next_layer(), *serializer, sent);
+    }
+
+    void finishAnswer() {
+        if constexpr (IS_TLS) {
+            mStream.next_layer().async_shutdown([self = shared()](beast::error_code) { self->end(); });
+        } else {
+            beast::error_code ignored;
+            beast::get_lowest_layer(mStream).socket().shutdown(tcp::socket::shutdown_send, ignored);
+            end();
+        }
     }
 
     void opened() {
@@ -300,6 +365,7 @@ private:
     Listener::State& mListener;
     Stream mStream;
     beast::flat_buffer mBuffer;
+    std::optional<http::request_parser<http::empty_body>> mRequest;
     std::string mAddress;
     ConnectionId mId = 0;
     std::deque<std::string> mOutgoing;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "server/config.h"
 #include "server/core.h"
 #include "server/limits.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,11 +23,14 @@ struct ListenerOptions {
     std::size_t maxUnsentBytes = limits::MAX_UNSENT_BYTES;
     /// How long anything may wait to be sent to a connection before it counts as a reader that stopped.
     double maxUndrainedSeconds = 15;
+    /// Answers to a plain HTTP GET (or HEAD) of exactly these paths, on the same port as the WebSocket.
+    std::map<std::string, ServedFile, std::less<>> files;
 };
 
 /// The WebSocket sockets in front of a core: it accepts connections, hands the core each text message with
-/// the time, and sends what the core gives back. A connection that handshakes too slowly, stops answering
-/// pings or does not read what it is sent is dropped without troubling the others.
+/// the time, and sends what the core gives back. A request that is no WebSocket upgrade is answered with one
+/// of the served files, or 404, and its connection closed. A connection that handshakes too slowly, stops
+/// answering pings or does not read what it is sent is dropped without troubling the others.
 class Listener {
 public:
     /// Binds at once; a port that cannot be had or a certificate that cannot be used throws

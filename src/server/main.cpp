@@ -51,8 +51,10 @@ int run(const Options& options) {
 
     const std::filesystem::path configFile = options.config.empty() ? defaultConfig() : options.config;
     std::optional<Config> config;
+    ListenerOptions listening = options.listener;
     try {
         config = loadConfig(configFile);
+        listening.files = loadServedFiles(*config);
     } catch (const ConfigError& error) {
         say(fmt::format("the configuration is unusable: {}", error.what()));
         return 1;
@@ -68,7 +70,7 @@ int run(const Options& options) {
 
     std::optional<Listener> listener;
     try {
-        listener.emplace(server->core(), options.listener, say);
+        listener.emplace(server->core(), listening, say);
     } catch (const std::exception& error) {
         say(error.what());
         return 1;

@@ -182,6 +182,15 @@ std::size_t RoomService::playerCount() const {
     return mClients.size();
 }
 
+std::set<std::string, std::less<>> RoomService::playersIn(std::string_view name) const {
+    const std::shared_lock lock(mMutex);
+    std::set<std::string, std::less<>> players;
+    const auto [first, last] = mRoomsByName.equal_range(name);
+    for (auto room = first; room != last; ++room)
+        for (const auto& [actor, member] : room->second->members) players.insert(member.playerId);
+    return players;
+}
+
 Handling RoomService::connectClient(const Call& call) {
     const std::string version = readText(call.body, "gameVersion", rooms::MAX_VERSION_BYTES, true);
     if (version.empty()) invalid("\"gameVersion\" must not be empty");
@@ -271,6 +280,7 @@ Reply RoomService::create(Client& client, const Call& call, bool orJoin) {
     room->listed = std::move(listed);
     room->order = ++mLastOrder;
     Room& made = *mRooms.emplace(std::move(key), std::move(room)).first->second;
+    mRoomsByName.emplace(made.name, &made);
     enter(client, made, call.connection, nickname);
     return NO_ANSWER;
 }
@@ -372,7 +382,8 @@ void RoomService::enter(Client& client, Room& room, ConnectionId connection, std
     if (room.members.empty()) room.master = actor;
     const json entered = playerJson(actor, nickname, json::object());
     pushToRoom(room, eventMessage(events::PlayerEntered, {{"player", entered}}));
-    room.members.emplace(actor, Member{connection, std::move(nickname), json::object()});
+    room.members.emplace(actor,
+                         Member{connection, client.session.playerId, std::move(nickname), json::object()});
     client.room = &room;
     client.actor = actor;
     json players = json::array();
@@ -400,6 +411,13 @@ void RoomService::leave(Client& client) {
     const auto node = room.members.extract(actor);
     if (room.members.empty()) {
         mJoinable.erase(room.order);
+        const auto [first, last] = mRoomsByName.equal_range(room.name);
+        for (auto named = first; named != last; ++named) {
+            if (named->second == &room) {
+                mRoomsByName.erase(named);
+                break;
+            }
+        }
         mRooms.erase(RoomKey{room.version, room.name});
         return;
     }

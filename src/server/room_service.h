@@ -15,6 +15,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -51,10 +52,14 @@ public:
 
     std::size_t roomCount() const;
     std::size_t playerCount() const;
+    /// The player ids of those in a room of this name, of any game version: the chat lets only them use
+    /// the room's channel.
+    std::set<std::string, std::less<>> playersIn(std::string_view name) const;
 
 private:
     struct Member {
         ConnectionId connection = 0;
+        std::string playerId;
         std::string nickname;
         nlohmann::json properties = nlohmann::json::object();
     };
@@ -108,6 +113,7 @@ private:
     mutable std::shared_mutex mMutex;
     std::unordered_map<ConnectionId, Client> mClients;
     std::map<RoomKey, std::unique_ptr<Room>> mRooms;
+    std::multimap<std::string, Room*, std::less<>> mRoomsByName; ///< The same rooms, of every version.
     std::map<std::uint64_t, Room*> mJoinable; ///< Open, visible, with a free place; oldest first.
     std::uint64_t mLastOrder = 0;
 };

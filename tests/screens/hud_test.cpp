@@ -203,6 +203,27 @@ TEST(Hud, LaysEachGroupOutAsSmallCardsWithTheWildMarked) {
     EXPECT_FALSE(game.app().cards.mSelectable);
 }
 
+// A losing hand of many small groups closes its gaps, so that its last card still lies on the row.
+TEST(Hud, AHandOfManyGroupsStaysOnItsRow) {
+    Hud game;
+    std::vector<Player> players{
+        seat(1, "Tom",
+             {meldOf({"2,h, 0", "3,h, 0"}), meldOf({"7,c, 0", "7,d, 0"}), meldOf({"5,s, 0", "6,s, 0"}),
+              meldOf({"9,c, 0", "9,d, 1"}), meldOf({"12,h, 0", "13,h, 0"}), meldOf({"1,s, 0", "3,c, 0"}),
+              meldOf({"10,d, 0"})}),
+        seat(2, "Ann")};
+    game.showResults(players, resultOf(2, 0, 2, 4));
+
+    const Node& row = *game.results().rows().at(1);
+    const Rect band = row.worldBounds();
+    float last = 0;
+    for (const auto& card : row.find("cardsTarget")->children()) {
+        EXPECT_LE(card->worldBounds().max.x, band.max.x) << card->get<CardObject>()->card().shortName();
+        EXPECT_GT(card->anchoredPosition().x, last) << "the cards keep their order";
+        last = card->anchoredPosition().x;
+    }
+}
+
 TEST(Hud, ALocalWinIsCreditedOnceAndCounted) {
     Hud game;
     game.setCoins(500);

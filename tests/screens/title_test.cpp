@@ -260,8 +260,10 @@ TEST(Title, TheBackKeyClosesWhatIsOpenBeforeItAsksToQuit) {
     game.run(SETTLE);
     EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen) << "settings go back to the menu";
 
-    press(game, "IntroScene/rules/button");
-    ASSERT_TRUE(shows(game, "IntroScene/rulesWindow"));
+    press(game, "IntroScene/howToPlay/button");
+    press(game, "IntroScene/rulesLink");
+    ASSERT_TRUE(shows(game, "IntroScene/rulesWindow")) << "the rules are a tap away from how to play";
+    EXPECT_FALSE(shows(game, "IntroScene/howToPlayWindow"));
     game.pressBack();
     game.run(SETTLE);
     EXPECT_FALSE(shows(game, "IntroScene/rulesWindow"));
@@ -423,7 +425,7 @@ TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBa
     winner(online.backend.server, "another-device-with-five-wins-000", 5);
     TestGame& game = *online.game;
     ASSERT_TRUE(shows(game, "IntroScene/profileButton")) << "the online menu shows the profile";
-    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/profileButton");
     game.run(SETTLE);
     ASSERT_TRUE(shows(game, "IntroScene/profileWindow"));
     EXPECT_EQ(labelOf(game, "IntroScene/profileName"), "Meera");
@@ -439,7 +441,7 @@ TEST(Title, TheProfileShowsTheAccountsGamesWinsShareAndRankAndKeepsThemWhenTheBa
     game.pressBack();
     game.run(SETTLE);
     online.backend.server.down();
-    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/profileButton");
     game.run(12); // past the request's time-out
     EXPECT_TRUE(shows(game, "IntroScene/profileWindow"));
     EXPECT_EQ(labelOf(game, "IntroScene/rankStat/value"), "#2");
@@ -455,7 +457,7 @@ TEST(Title, TheProfileAndItsUpdateFitInEveryLanguageWithEveryButtonLargeEnoughTo
     for (const std::string_view name : enumNames<Language>()) {
         const Language language = *parseEnum<Language>(name);
         game.engine().localization.setLanguage(language);
-        press(game, "IntroScene/profileButton/button");
+        press(game, "IntroScene/profileButton");
         EXPECT_THAT(faultsBelow(game.node("IntroScene/profileWindow")), ::testing::IsEmpty()) << name;
         press(game, "IntroScene/updateProfileButton");
         EXPECT_THAT(faultsBelow(game.node("IntroScene/updateProfileWindow")), ::testing::IsEmpty()) << name;
@@ -470,7 +472,7 @@ TEST(Title, TheUpdateWindowDropsAnAvatarThatWasNotSubmitted) {
     OnlineMenu online;
     TestGame& game = *online.game;
     const Color selected = *Color::parse("#f6cb5c");
-    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/profileButton");
     for (const bool byBackKey : {false, true}) {
         press(game, "IntroScene/updateProfileButton");
         ASSERT_TRUE(shows(game, "IntroScene/updateProfileWindow"));
@@ -494,7 +496,7 @@ TEST(Title, TheUpdateWindowDropsAnAvatarThatWasNotSubmitted) {
 TEST(Title, TheUpdateWindowAsksForAnAvatarAndAGoodNameThenTellsTheBackend) {
     OnlineMenu online;
     TestGame& game = *online.game;
-    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/profileButton");
     press(game, "IntroScene/updateProfileButton");
 
     game.app().playFab.guestAvatarIndex = -1; // as an account that never chose one
@@ -535,7 +537,7 @@ TEST(Title, LogoutForgetsThePlayerButNotTheSoundAndTheNextLoginLeadsToTheMenu) {
     game.pressBack();
     game.run(SETTLE);
 
-    press(game, "IntroScene/profileButton/button");
+    press(game, "IntroScene/profileButton");
     press(game, "IntroScene/logoutButton");
     ASSERT_TRUE(game.app().ui.dialogBox.showingDialog());
     EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::AREYOUSURETOLOGOUT));
@@ -638,7 +640,6 @@ TEST(Title, Screenshots) {
                 shot("menu");
                 for (const auto& [button, name] : {std::pair{"IntroScene/vsComputer", "players"},
                                                    {"IntroScene/playWithFriends", "private"},
-                                                   {"IntroScene/rules/button", "rules"},
                                                    {"IntroScene/howToPlay/button", "howto"},
                                                    {"IntroScene/settings/button", "settings"}}) {
                     press(game, button);
@@ -652,12 +653,14 @@ TEST(Title, Screenshots) {
                         press(game, "IntroScene/nextPage");
                         press(game, "IntroScene/nextPage");
                         shot("howto4");
+                        press(game, "IntroScene/rulesLink");
+                        shot("rules");
                     }
                     game.pressBack();
                     game.run(SETTLE);
                 }
                 if (skin == 0) {
-                    press(game, "IntroScene/profileButton/button");
+                    press(game, "IntroScene/profileButton");
                     shot("profile");
                     press(game, "IntroScene/updateProfileButton");
                     shot("update");

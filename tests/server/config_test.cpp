@@ -1,8 +1,13 @@
 #include "server/config.h"
 #include "tests/support/server/loopback_server.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace rummy::server {
 namespace {
@@ -50,6 +55,12 @@ TEST(Config, ThatIsMalformedIsRefusedSayingWhy) {
          "\"showad\" must be true or false"},
         {R"({"titleData": {"crosspromotiondata": "{\"androidappurl\": 5}"}})",
          "\"androidappurl\" must be a string"},
+        {R"({"files": {"a.png": "a.png"}})", "\"a.png\" must be a path"},
+        {R"({"files": {"/pictures/../a.png": "a.png"}})", "must be a path"},
+        {R"({"files": {"/a.png?x=1": "a.png"}})", "must be a path"},
+        {R"({"files": {"/a.png": "../secrets/a.png"}})", "must name a file below the configuration's folder"},
+        {R"({"files": {"/a.png": "/etc/passwd"}})", "must name a file below"},
+        {R"({"files": {"/a.png": 5}})", "must name a file below"},
     };
     for (const auto& [text, problem] : cases) {
         try {
@@ -61,6 +72,21 @@ TEST(Config, ThatIsMalformedIsRefusedSayingWhy) {
         }
     }
     EXPECT_THROW(loadConfig("/nonexistent/server.json"), ConfigError);
+}
+
+TEST(Config, ServesItsFilesFromItsOwnFolder) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / fmt::format("served-{}", ::getpid());
+    std::filesystem::create_directories(folder / "ads");
+    std::ofstream(folder / "ads" / "a.png") << "picture";
+    std::ofstream(folder / "config.json") << R"({"files": {"/house/a.png": "ads/a.png"}})";
+    const auto served = loadServedFiles(loadConfig(folder / "config.json"));
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served.at("/house/a.png").bytes, "picture");
+    EXPECT_EQ(served.at("/house/a.png").contentType, "image/png");
+    std::ofstream(folder / "config.json") << R"({"files": {"/house/a.png": "ads/b.png"}})";
+    EXPECT_THROW(loadServedFiles(loadConfig(folder / "config.json")), ConfigError);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // rummy-server itself, started as a process: its signals, its crashes and its refusals to start.
 
+#include "net/curl_picture_fetcher.h"
 #include "tests/server/server_test_support.h"
 #include "tests/server/ws_player.h"
+#include "tests/support/server/loopback_server.h"
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -257,6 +260,8 @@ TEST(Process, RefusesToStartSayingWhy) {
     const TemporaryDatabase database;
     const std::string brokenConfig = database.path().string() + ".json";
     std::ofstream(brokenConfig) << R"({"startingCoins": "lots"})";
+    const std::string missingFile = database.path().string() + "-files.json";
+    std::ofstream(missingFile) << R"({"files": {"/a.png": "nowhere/a.png"}})";
 
     ServerProcess running({"--port", "0", "--db", database.path().string()});
     const std::uint16_t port = running.port();
@@ -266,6 +271,7 @@ TEST(Process, RefusesToStartSayingWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--db", other, "--config", brokenConfig}, "\"startingCoins\" must be a whole number"},
         {{"--db", other, "--config", "/nonexistent/config.json"}, "/nonexistent/config.json: cannot be read"},
+        {{"--db", other, "--config", missingFile}, "nowhere/a.png: cannot be read"},
         {{"--db", database.path().string()}, "cannot open the database"},
         {{"--db", "/nonexistent/folder/server.db"}, "cannot open the database"},
         {{"--db", other, "--port", std::to_string(port)}, "cannot listen on 127.0.0.1"},
@@ -281,8 +287,34 @@ TEST(Process, RefusesToStartSayingWhy) {
         EXPECT_NE(refused.errors().find(problem), std::string::npos) << refused.errors();
     }
     std::filesystem::remove(brokenConfig);
+    std::filesystem::remove(missingFile);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(other + suffix);
     running.signal(SIGINT);
+    EXPECT_EQ(running.wait(), 0) << running.errors();
+}
+
+// The house ad's record names its picture by a path alone, which the game asks of the server it talks to.
+TEST(Process, ServesTheHouseAdPictureOfItsConfiguration) {
+    const TemporaryDatabase database;
+    ServerProcess running({"--port", "0", "--db", database.path().string()});
+    const std::uint16_t port = running.port();
+    ASSERT_NE(port, 0) << running.errors();
+
+    const json ad = json::parse(LoopbackServer::defaultConfig().titleData.at("crosspromotiondata"));
+    EXPECT_TRUE(ad.at("showad").get<bool>());
+    net::CurlPictureFetcher fetcher(fmt::format("http://127.0.0.1:{}/", port));
+    std::optional<std::pair<bool, std::string>> fetched;
+    fetcher.fetch(ad.at("picurlandroid").get<std::string>(),
+                  [&fetched](bool ok, const std::string& bytes, const std::string& error) {
+                      fetched.emplace(ok, ok ? bytes : error);
+                  });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fetched && std::chrono::steady_clock::now() < deadline) fetcher.update();
+    ASSERT_TRUE(fetched);
+    ASSERT_TRUE(fetched->first) << fetched->second;
+    EXPECT_TRUE(fetched->second.starts_with("\x89PNG\r\n\x1a\n"));
+
+    running.signal(SIGTERM);
     EXPECT_EQ(running.wait(), 0) << running.errors();
 }
 

@@ -13,7 +13,8 @@ Node& addLayer(Stage& stage, std::string name) {
 } // namespace
 
 Scenes::Scenes(Stage& stage, SceneLoader& loader)
-    : mLoader(loader), mScenes(addLayer(stage, "scenes")), mOverlays(addLayer(stage, "overlays")) {}
+    : mStage(stage), mLoader(loader), mScenes(addLayer(stage, "scenes")),
+      mOverlays(addLayer(stage, "overlays")) {}
 
 void Scenes::replace(std::string_view name) {
     mRequested = {mLoader.prefab(name)};
@@ -26,6 +27,16 @@ void Scenes::addOnTop(std::string_view name) {
 
 Node& Scenes::addOverlay(std::string_view name) {
     return mLoader.prefab(name).instantiate(mOverlays);
+}
+
+void Scenes::setReservedBottom(float pixels) {
+    if (std::exchange(mReservedBottom, pixels) == pixels) return;
+    Placement placement = mScenes.placement();
+    placement.setInsets(1, pixels, 0);
+    mScenes.setPlacement(placement);
+    // Each scene's canvas fits itself again to the room that is left.
+    mStage.invalidate();
+    mStage.onScreenChanged.raise();
 }
 
 void Scenes::step() {

@@ -22,15 +22,22 @@ public:
     /// Puts a scene on at once that stays over all others for the rest of the run.
     Node& addOverlay(std::string_view name);
 
+    /// Keeps the scenes out of a strip this many pixels high at the bottom of the screen, where an overlay
+    /// shows something that must not cover them. The overlays still cover the whole screen.
+    void setReservedBottom(float pixels);
+    float reservedBottom() const { return mReservedBottom; }
+
     /// Before each frame.
     void step();
 
 private:
+    Stage& mStage;
     SceneLoader& mLoader;
     Node& mScenes;
     Node& mOverlays;
     std::vector<Prefab> mRequested;
     bool mShouldClear = false;
+    float mReservedBottom = 0;
 };
 
 } // namespace rummy

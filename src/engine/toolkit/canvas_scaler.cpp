@@ -28,7 +28,11 @@ void CanvasScaler::onCreate() {
 }
 
 void CanvasScaler::fit() {
-    const Vec2 screen = stage().screen().size;
+    // A scene covers the room that its layer leaves it, which is the whole screen unless an overlay keeps a
+    // strip for itself.
+    const Node* layer = node().parent();
+    const Vec2 room = layer != nullptr ? layer->size() : Vec2(0);
+    const Vec2 screen = room.x > 0 && room.y > 0 ? room : stage().screen().size;
     const float scale = std::min(screen.x / mReference.x, screen.y / mReference.y);
     node().setScale(Vec2(scale > 0 ? scale : 1));
     node().setSize(scale > 0 ? screen / scale : mReference);

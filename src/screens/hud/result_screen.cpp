@@ -5,6 +5,8 @@
 #include "engine/toolkit/image.h"
 #include "engine/toolkit/label.h"
 
+#include <algorithm>
+
 namespace rummy {
 
 namespace {
@@ -14,6 +16,9 @@ constexpr float CARD_SCALE = 0.6f;
 constexpr float CARD_STEP = 40;
 constexpr float MELD_GAP = 72;
 constexpr float CARD_DROP = -40;
+/// How far the cards may reach from the row's first card place: a hand of many groups closes its gaps.
+constexpr float CARDS_REACH = 830;
+constexpr float HALF_CARD = 39;
 
 /// The winner's coins, dark on the winner's band.
 constexpr Color WINNER_COINS = Color::ofBytes(79, 14, 14);
@@ -119,10 +124,24 @@ void ResultScreen::fillRow(Node& row, const Player& player, const PictureRef& pi
     }
 }
 
+float ResultScreen::meldGap(const std::vector<Meld>& melds) {
+    int groups = 0;
+    std::size_t cards = 0;
+    for (const Meld& meld : melds) {
+        if (meld.mCards.empty()) continue;
+        ++groups;
+        cards += meld.mCards.size();
+    }
+    if (groups < 2) return MELD_GAP;
+    const float room = CARDS_REACH - static_cast<float>(cards) * CARD_STEP - HALF_CARD;
+    return std::clamp(room / static_cast<float>(groups - 1), 0.0f, MELD_GAP);
+}
+
 void ResultScreen::setCards(const Player& player, Node& row) const {
     Node* target = row.find("cardsTarget");
     if (target == nullptr) throw std::logic_error("a result row lacks \"cardsTarget\"");
     mCards.mSelectable = true;
+    const float gap = meldGap(player.mPlayerMelds);
     float x = 0;
     bool isFirst = true;
     for (const Meld& meld : player.mPlayerMelds) {
@@ -130,7 +149,7 @@ void ResultScreen::setCards(const Player& player, Node& row) const {
             mLog.debug("cardObjects are null");
             continue;
         }
-        if (!isFirst) x += MELD_GAP;
+        if (!isFirst) x += gap;
         isFirst = false;
         for (const Card& card : meld.mCards) {
             CardObject& object = mFactory->makeCard(card, *target);

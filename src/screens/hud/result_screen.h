@@ -44,6 +44,8 @@ private:
 
     void fillRow(Node& row, const Player& player, const PictureRef& picture) const;
     void setCards(const Player& player, Node& row) const;
+    /// The space between two groups of a row, narrower for hands of many groups, so that they fit.
+    static float meldGap(const std::vector<Meld>& melds);
     void unlockAchievements();
 
     PlayerProfile& mProfile;

@@ -34,6 +34,10 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("onPlayersChosen", [this](int players) { mTables.onPlayersChosen(players); });
     expose("ShowGameRulesWindow", [this] { mMenu.ShowGameRulesWindow(); });
     expose("ShowHowToPlayWindow", [this] { mMenu.ShowHowToPlayWindow(); });
+    expose("ShowFriendsWindow", [this] { mMenu.ShowFriendsWindow(); });
+    expose("ShowLeaderboardWindow", [this] { mMenu.ShowLeaderboardWindow(); });
+    expose("ShowAchievementsWindow", [this] { mMenu.ShowAchievementsWindow(); });
+    expose("ShowFacebookInviteWindow", [this] { mMenu.ShowFacebookInviteWindow(); });
     expose("ShowSettingsScreen", [this] { mSettings.ShowSettingsScreen(); });
     expose("CloseSettings", [this] { ShowScreen(UIState::MainMenuScreen); });
     expose("ToggleMusic", [this] { mSettings.ToggleMusic(); });

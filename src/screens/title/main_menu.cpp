@@ -44,6 +44,11 @@ void MainMenu::load(const Fields& fields) {
     mainMenuProfileLevelSlider = &fields.component<Slider>("mainMenuProfileLevelSlider");
     mainMenuProfileLevelLabel = &fields.component<Label>("mainMenuProfileLevelLabel");
     playerProfileButton = &fields.node("playerProfileButton");
+    achievementsButton = &fields.node("achievementsButton");
+    leaderboardButton = &fields.node("leaderboardButton");
+    friendsButton = &fields.node("friendsButton");
+    inviteFriendsButton = &fields.node("inviteFriendsButton");
+    shareOnFacebookButton = fields.optionalNode("shareOnFacebookButton");
     chipsAnimation = fields.optionalComponent<ClipPlayer>("chipsAnimation");
     offlineAnimation = &fields.component<ClipPlayer>("offlineAnimation");
     multiPlayerAnimation = &fields.component<ClipPlayer>("multiPlayerAnimation");
@@ -67,7 +72,14 @@ void MainMenu::subscribe(const Scope& scope) {
 void MainMenu::ContinueToMainMenu() {
     mUI.dialogBox().HideLoadingScreen();
     mUI.ShowScreen(UIState::MainMenuScreen);
-    playerProfileButton->setActive(mUI.isOnlineSkin());
+    // The friends are reached through the profile, and the game shares through the settings.
+    const bool online = mUI.isOnlineSkin();
+    if (shareOnFacebookButton != nullptr) shareOnFacebookButton->setActive(false);
+    achievementsButton->setActive(online);
+    friendsButton->setActive(false);
+    playerProfileButton->setActive(online);
+    leaderboardButton->setActive(online);
+    inviteFriendsButton->setActive(false);
     showProfileImage();
     mUI.start(showProfileImageNextFrame());
     // One repetition for the scene, however often the menu is entered.
@@ -85,6 +97,23 @@ void MainMenu::ShowGameRulesWindow() {
 
 void MainMenu::ShowHowToPlayWindow() {
     mUI.ShowWindow(WindowType::HowToPlayWindow);
+}
+
+void MainMenu::ShowFriendsWindow() {
+    if (mUI.IsConnectedToInternet()) mUI.ShowWindow(WindowType::FriendsWindow);
+}
+
+void MainMenu::ShowLeaderboardWindow() {
+    if (mUI.IsConnectedToInternet()) mUI.ShowWindow(WindowType::LeaderboardWindow);
+}
+
+void MainMenu::ShowAchievementsWindow() {
+    if (mUI.IsConnectedToInternet()) mUI.ShowWindow(WindowType::AchievementsWindow);
+}
+
+void MainMenu::ShowFacebookInviteWindow() {
+    if (mServices.preferences.loginType() == LoginType::Facebook)
+        mUI.ShowWindow(WindowType::InviteFacebookFriendsWindow);
 }
 
 // The stock picture first, which a backend's own picture may replace.

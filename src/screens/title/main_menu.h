@@ -32,6 +32,11 @@ public:
     void ContinueToMainMenu();
     void ShowGameRulesWindow();
     void ShowHowToPlayWindow();
+    void ShowFriendsWindow();
+    void ShowLeaderboardWindow();
+    void ShowAchievementsWindow();
+    /// Only for a login through a social network.
+    void ShowFacebookInviteWindow();
 
     /// The picture of the chosen avatar, as the chip shows it.
     void showProfileImage();
@@ -59,6 +64,11 @@ private:
     Slider* mainMenuProfileLevelSlider = nullptr;
     Label* mainMenuProfileLevelLabel = nullptr;
     Node* playerProfileButton = nullptr;
+    Node* achievementsButton = nullptr;
+    Node* leaderboardButton = nullptr;
+    Node* friendsButton = nullptr;
+    Node* inviteFriendsButton = nullptr;
+    Node* shareOnFacebookButton = nullptr;
     ClipPlayer* chipsAnimation = nullptr;
     ClipPlayer* offlineAnimation = nullptr;
     ClipPlayer* multiPlayerAnimation = nullptr;

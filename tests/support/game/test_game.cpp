@@ -49,7 +49,9 @@ TestGame::TestGame(const Options& options)
                             options.dataCache};
     mApp = std::make_unique<App>(platform, LaunchOptions{.skinIndex = options.skin,
                                                          .backend = options.backend,
-                                                         .deviceIdentifier = options.deviceIdentifier});
+                                                         .deviceIdentifier = options.deviceIdentifier,
+                                                         .pictures = options.pictures,
+                                                         .ads = options.ads});
     mApp->start();
     run();
 }

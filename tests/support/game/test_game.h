@@ -34,8 +34,11 @@ public:
         std::optional<std::string>
             stored{};         ///< What the store file holds at the start, as after an earlier run.
         bool keepsLog = true; ///< Long runs keep no log, which would only grow.
-        net::Connector* backend = nullptr; ///< Null: no server, and every login fails.
+        net::Connector* backend = nullptr;       ///< Null: no server, and every login fails.
+        net::PictureFetcher* pictures = nullptr; ///< Null: no picture from the network loads.
         std::string deviceIdentifier = std::string(TEST_DEVICE);
+        /// The stand-in ad networks load nothing unless a test asks them to.
+        ads::TestAdsMode ads = ads::TestAdsMode::None;
         /// The time of day that the game reads. Null: `clock`, which `run` moves on.
         const WallClock* wallClock = nullptr;
         /// Whether `run` draws the frames that show something new, as the window does. A game whose frames
