@@ -46,7 +46,6 @@ void UIChatPopup::load(const Fields& fields) {
     presetLines = fields.optionalNode("presetLines");
     mOwnLinePrefab = fields.prefab(fields.data().at("ownLinePrefab"));
     mOtherLinePrefab = fields.prefab(fields.data().at("otherLinePrefab"));
-    inputField->onSubmit.subscribe(lifetime(), [this] { SubmitMessage(inputField->text()); });
 }
 
 void UIChatPopup::onCreate() {
