@@ -140,6 +140,16 @@ TEST(TableChat, AnothersLineLightsTheMarkWhileTheWindowIsClosedAndOpeningItClear
     EXPECT_FALSE(game.markLit());
 }
 
+TEST(TableChat, TheResultsCloseTheWindow) {
+    ChatTable game;
+    game.controller().ShowChatWindow();
+    game.run(SETTLE);
+    ASSERT_TRUE(game.chat().showingChatWindow());
+    game.app().tableLinks.hud->showGameOverScreen();
+    game.run(2);
+    EXPECT_FALSE(game.chat().showingChatWindow());
+}
+
 TEST(TableChat, NamesAndLinesShowAsTheyWereTypedNeverAsMarkup) {
     ChatTable game;
     game.say("P2", "<b>A\"nn, x: y|z</b>", "<color=#ff0000>red</color> \"quoted\", {braced}");
@@ -279,6 +289,18 @@ TEST(GameNotifications, TextsShowOneAfterAnotherForFourSecondsEachInTheOrderRais
     auto& news = *game.hudNode("gameNotification").get<UIGameNotification>();
     EXPECT_FALSE(news.handlingStack);
     EXPECT_TRUE(news.messagesStack.empty());
+}
+
+TEST(AchievementBanner, ACompletedAchievementShowsItsBannerAndPays) {
+    ChatTable game(Constants::OFFLINE);
+    AchievementsManager& achievements = game.app().achievements;
+    achievements.CreateNewAchievementsData();
+    const int coins = game.app().profile.totalCoins();
+    achievements.IncrementAchievement("play1game");
+    game.run(1.5f);
+    EXPECT_EQ(game.text("achievementTitle"), "Play your first game");
+    EXPECT_NEAR(game.heightOf("achievementPanel"), 0, 0.5f);
+    EXPECT_EQ(game.app().profile.totalCoins(), coins + 100);
 }
 
 TEST(AchievementBanner, TwoInOneFrameShowTheSecondAndHideThreeSecondsAfterIt) {
