@@ -164,6 +164,12 @@ TEST(TableChat, TheHistoryIsBoundedAndClearsWithTheTable) {
     ASSERT_EQ(lines.size(), UIChatPopup::MAX_LINES);
     EXPECT_EQ(lines.front(), "Ann|line 10");
     EXPECT_EQ(lines.back(), "Ann|line 69");
+    game.controller().ShowChatWindow();
+    game.run(SETTLE);
+    const Rect view = game.hudNode("chatView").worldBounds();
+    const Rect newest = game.hudNode("chatLines").children().back()->worldBounds();
+    EXPECT_GE(newest.min.y, view.min.y - 1) << "the newest line is in view";
+    EXPECT_LE(newest.max.y, view.max.y + 1);
 
     game.say("P2", "Ann", "");
     game.app().game.onMessageRecievedEvent.raise("P2", "");
@@ -350,6 +356,9 @@ TEST(TableChat, Screenshots) {
         game.controller().ShowChatWindow();
         game.run(SETTLE);
         shot("window");
+        for (int i = 0; i < 12; ++i) game.say("P2", "Ann", fmt::format("line {}", i));
+        game.run(SETTLE);
+        shot("scrolled");
         game.controller().HideChatWindow();
         game.run(SETTLE);
         game.app().game.onFriendRequestEvent.raise(requestFrom("A1", requestName));
