@@ -234,7 +234,7 @@ void GameManager::getRandomPlayers(int reqCount) {
 }
 
 void GameManager::showProgress(const std::string& message) {
-    // The label's own translated text comes back when it is shown: the message goes in after.
+    // Every message is the table's own: the label has no text of the sheet that could come back over it.
     mProgressDlg->setActive(true);
     progressMsg->setText(message);
 }

@@ -158,3 +158,59 @@ QuitOnEscapeOrBack: {}
 
 } // namespace
 } // namespace rummy::testing
+
+namespace rummy::testing {
+namespace {
+
+// The older road to the next hand, which the table's older new-game controls take.
+TEST(OlderNextGame, EachTableModeGoesOnByItsOwnRoad) {
+    struct Case {
+        std::string what;
+        std::int32_t mode;
+        bool reachable;
+        std::vector<std::string> sent; ///< By the online layer, in order, up to the room's new start.
+        std::int32_t modeAfter;
+    };
+    const std::vector<Case> cases{
+        {"random table",
+         Constants::MULTIPLAYER,
+         true,
+         {"leaveRoom", "disconnect  new", "initPhoton"},
+         Constants::MULTIPLAYER},
+        {"private table",
+         Constants::PRIVATE_TABLE,
+         true,
+         {"leaveRoom", "initPhoton"},
+         Constants::PRIVATE_TABLE},
+        {"computer table",
+         Constants::FAKE_MULTIPLAYER,
+         true,
+         {"disconnect  new", "initPhoton"},
+         Constants::MULTIPLAYER},
+        {"random table without network", Constants::MULTIPLAYER, false, {"leaveRoom"}, Constants::OFFLINE},
+    };
+    for (const Case& c : cases) {
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, c.mode, 2, "1111");
+        table.hideProgress();
+        network->sent.clear();
+        game.device.networkReachable = c.reachable;
+        table.nextHand.createNewGame();
+        game.run(1.5f);
+        EXPECT_EQ(network->sent, c.sent) << c.what;
+        EXPECT_EQ(table.mLaunch.mGameMode, c.modeAfter) << c.what;
+        EXPECT_EQ(table.mNumOfGames, -1) << c.what;
+        EXPECT_EQ(table.mIsLaunchGame, 1) << c.what;
+        EXPECT_EQ(table.mRematch, c.mode == Constants::PRIVATE_TABLE) << c.what;
+        if (c.reachable) {
+            EXPECT_EQ(table.progressMsg->text(), "Waiting for players") << c.what;
+        } else {
+            game.run(6);
+            EXPECT_EQ(table.localPlayer().mCards.size(), 13U) << c.what << ": a hand of its own at once";
+        }
+    }
+}
+
+} // namespace
+} // namespace rummy::testing
