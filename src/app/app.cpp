@@ -10,8 +10,10 @@
 #include "screens/notifications/ui_achievements_notification.h"
 #include "screens/notifications/ui_game_notification.h"
 #include "screens/title/intro_screen_ui_controller.h"
+#include "screens/title/local_notification_handler.h"
 #include "table/cards/card_factory.h"
 #include "table/cards/tutorial_card.h"
+#include "ui/widgets/quit_on_escape_or_back.h"
 
 namespace rummy {
 
@@ -165,6 +167,8 @@ void App::defineComponents() {
     loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, ads,
                                 engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
+    loader.define<LocalNotificationHandler>("LocalNotificationHandler", game, preferences, engine.log);
+    loader.define<QuitOnEscapeOrBack>("QuitOnEscapeOrBack", engine.input, mQuit);
     loader.define<UIChatPopup>("UIChatPopup", game, online, profile, engine.log);
     loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
                                                playFab.records(), sound, engine.log);

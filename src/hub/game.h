@@ -61,6 +61,8 @@ public:
     std::string roomName;
     int photonRemoteGameVersion = -1;
     bool showedKiwaAds = false;
+    /// The title's notification set-up has run in this run.
+    bool didInitializeNotification = false;
 
     Event<UIState> onUIStateChangedEvent;
     Event<const std::string&> onGameNotificationEvent;

@@ -30,8 +30,8 @@ constexpr float NEXT_GAME_AFTER_AD = 0.5f;
 GameManager::GameManager(Node& owner, const TableServices& services)
     : Component(owner), mLaunch(services.launch), cards(*this), seats(*this), deal(*this), turns(*this),
       hand(*this), draws(*this), computers(*this), declarations(*this), results(*this), leaving(*this),
-      nextHand(*this), onlineLaunch(*this), roomDialogs(*this), mServices(services),
-      mRandomGen(services.random()) {
+      nextHand(*this), onlineLaunch(*this), roomDialogs(*this), quitDialog(*this), mInfoDialog(*this),
+      mServices(services), mRandomGen(services.random()) {
     expose("onDeal", [this] { deal.onDeal(); });
     expose("onSort", [this] { hand.onSort(); });
     expose("onGroup", [this] { hand.onGroup(); });
@@ -42,6 +42,10 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("onBack", [this] { leaving.onBack(); });
     expose("createNewGame", [this] { nextHand.createNewGame(); });
     expose("quitRoom", [this] { nextHand.createNewGame(); });
+    expose("onQuitYes", [this] { quitDialog.onYes(); });
+    expose("onQuitNo", [this] { quitDialog.onNo(); });
+    expose("onInfoOk", [this] { mInfoDialog.onOk(); });
+    expose("closeInfoDialog", [this] { mInfoDialog.close(); });
     roomDialogs.exposeHandlers(
         [this](std::string name, Handler handler) { expose(std::move(name), std::move(handler)); });
 }
@@ -73,6 +77,8 @@ void GameManager::load(const Fields& fields) {
     roomDialogs.load(fields.optionalNode("mDialogBG"), fields.optionalNode("mPrivateTableDialog"),
                      fields.optionalNode("mChoosePlayerDialog"), fields.optionalNode("mJoinRoomDialog"),
                      fields.optionalNode("mShareDialog"));
+    quitDialog.load(fields.optionalNode("mQuitDialog"));
+    mInfoDialog.load(fields.optionalNode("mInfoDialog"));
 
     static constexpr std::array<std::pair<Side, std::string_view>, NUM_OF_PLAYERS> PLACES{{
         {Side::Bottom, "local"},
@@ -249,7 +255,7 @@ void GameManager::getRandomPlayers(int reqCount) {
 }
 
 void GameManager::showProgress(const std::string& message) {
-    // The label's own translated text comes back when it is shown: the message goes in after.
+    // Every message is the table's own: the label has no text of the sheet that could come back over it.
     mProgressDlg->setActive(true);
     progressMsg->setText(message);
 }

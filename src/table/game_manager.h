@@ -22,6 +22,7 @@
 #include "table/leaving.h"
 #include "table/local_hand.h"
 #include "table/next_hand.h"
+#include "table/older_dialogs.h"
 #include "table/online_launch.h"
 #include "table/results.h"
 #include "table/room_dialogs.h"
@@ -248,6 +249,8 @@ public:
     NextHand nextHand;
     OnlineLaunch onlineLaunch;
     RoomDialogs roomDialogs;
+    QuitDialog quitDialog;
+    ResultDialog mInfoDialog;
 
 private:
     void onCreate() override;

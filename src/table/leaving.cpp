@@ -10,6 +10,8 @@ namespace {
 constexpr float ALLOWANCE_AFTER_HAND = 20;
 constexpr float KEEP_ALIVE_MARGIN = 5;
 constexpr int COUNTDOWN_MARGIN = 3;
+/// How long the table waits, once it has let go of the match, before the title scene takes over.
+constexpr float QUIT_DELAY = 1;
 
 } // namespace
 
@@ -281,16 +283,34 @@ void Leaving::quitApp() {
     table.nextHand.resetAndDestroyAll();
 }
 
+// The table's older back control. Each way out of it leads on to the title, as the display's quit does: a
+// table that has let go of its match has nothing left to show.
 void Leaving::onBack() {
     GameManager& table = mTable;
     RoomDialogs& dialogs = table.roomDialogs;
+    if (table.mInfoDialog.isShowing) {
+        table.log().debug("mInfoDialog.isShowing: {}", table.mInfoDialog.isShowing);
+        table.mInfoDialog.hide();
+        quitToTitle();
+        return;
+    }
     for (const RoomDialog* dialog : {&dialogs.mPrivateTableDialog, &dialogs.mShareDialog,
                                      &dialogs.mJoinRoomDialog, &dialogs.mChoosePlayerDialog}) {
         if (!dialog->isShowing) continue;
         dialogs.hideAll();
-        quitApp();
+        quitToTitle();
         return;
     }
+    if (!table.quitDialog) return;
+    if (table.quitDialog.isShowing)
+        table.quitDialog.hide();
+    else
+        table.quitDialog.show();
+}
+
+void Leaving::quitToTitle() {
+    quitApp();
+    mTable.after(QUIT_DELAY, [this] { loadTitleScene(); });
 }
 
 void Leaving::leaveTheRoom() {

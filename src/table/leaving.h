@@ -17,6 +17,8 @@ public:
 
     void handlePause(bool isPaused);
     void quitApp();
+    /// Quits the table, and a second later the title takes over.
+    void quitToTitle();
     void onBack();
     void onHideInfoDialog();
 

@@ -140,6 +140,16 @@ TEST(TableChat, AnothersLineLightsTheMarkWhileTheWindowIsClosedAndOpeningItClear
     EXPECT_FALSE(game.markLit());
 }
 
+TEST(TableChat, TheResultsCloseTheWindow) {
+    ChatTable game;
+    game.controller().ShowChatWindow();
+    game.run(SETTLE);
+    ASSERT_TRUE(game.chat().showingChatWindow());
+    game.app().tableLinks.hud->showGameOverScreen();
+    game.run(2);
+    EXPECT_FALSE(game.chat().showingChatWindow());
+}
+
 TEST(TableChat, NamesAndLinesShowAsTheyWereTypedNeverAsMarkup) {
     ChatTable game;
     game.say("P2", "<b>A\"nn, x: y|z</b>", "<color=#ff0000>red</color> \"quoted\", {braced}");
@@ -154,6 +164,12 @@ TEST(TableChat, TheHistoryIsBoundedAndClearsWithTheTable) {
     ASSERT_EQ(lines.size(), UIChatPopup::MAX_LINES);
     EXPECT_EQ(lines.front(), "Ann|line 10");
     EXPECT_EQ(lines.back(), "Ann|line 69");
+    game.controller().ShowChatWindow();
+    game.run(SETTLE);
+    const Rect view = game.hudNode("chatView").worldBounds();
+    const Rect newest = game.hudNode("chatLines").children().back()->worldBounds();
+    EXPECT_GE(newest.min.y, view.min.y - 1) << "the newest line is in view";
+    EXPECT_LE(newest.max.y, view.max.y + 1);
 
     game.say("P2", "Ann", "");
     game.app().game.onMessageRecievedEvent.raise("P2", "");
@@ -281,6 +297,18 @@ TEST(GameNotifications, TextsShowOneAfterAnotherForFourSecondsEachInTheOrderRais
     EXPECT_TRUE(news.messagesStack.empty());
 }
 
+TEST(AchievementBanner, ACompletedAchievementShowsItsBannerAndPays) {
+    ChatTable game(Constants::OFFLINE);
+    AchievementsManager& achievements = game.app().achievements;
+    achievements.CreateNewAchievementsData();
+    const int coins = game.app().profile.totalCoins();
+    achievements.IncrementAchievement("play1game");
+    game.run(1.5f);
+    EXPECT_EQ(game.text("achievementTitle"), "Play your first game");
+    EXPECT_NEAR(game.heightOf("achievementPanel"), 0, 0.5f);
+    EXPECT_EQ(game.app().profile.totalCoins(), coins + 100);
+}
+
 TEST(AchievementBanner, TwoInOneFrameShowTheSecondAndHideThreeSecondsAfterIt) {
     ChatTable game;
     const std::vector<Achievement>& all = game.app().achievements.achievements;
@@ -328,6 +356,9 @@ TEST(TableChat, Screenshots) {
         game.controller().ShowChatWindow();
         game.run(SETTLE);
         shot("window");
+        for (int i = 0; i < 12; ++i) game.say("P2", "Ann", fmt::format("line {}", i));
+        game.run(SETTLE);
+        shot("scrolled");
         game.controller().HideChatWindow();
         game.run(SETTLE);
         game.app().game.onFriendRequestEvent.raise(requestFrom("A1", requestName));

@@ -2,6 +2,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/text/unicode.h"
+#include "engine/time/scheduler.h"
 #include "engine/toolkit/label.h"
 #include "engine/toolkit/scroll_view.h"
 #include "engine/toolkit/text_field.h"
@@ -46,7 +47,6 @@ void UIChatPopup::load(const Fields& fields) {
     presetLines = fields.optionalNode("presetLines");
     mOwnLinePrefab = fields.prefab(fields.data().at("ownLinePrefab"));
     mOtherLinePrefab = fields.prefab(fields.data().at("otherLinePrefab"));
-    inputField->onSubmit.subscribe(lifetime(), [this] { SubmitMessage(inputField->text()); });
 }
 
 void UIChatPopup::onCreate() {
@@ -61,6 +61,17 @@ void UIChatPopup::onEnable() {
                                            });
     mGame.onClearChatEvent.subscribe(running, [this] { ClearChat(); });
     mGame.onClearNotifications.subscribe(running, [this] { ClearNotifications(); });
+    scheduler().everyFrame(running, [this](float /*seconds*/) { keepNewestLineInView(); });
+}
+
+// The newest line is at the bottom, brought into view once the open window has laid the history out: a
+// closed window lays nothing out.
+void UIChatPopup::keepNewestLineInView() {
+    const bool showing = showingChatWindow();
+    if (showing && !mWasShowing) mScrollPending = true;
+    mWasShowing = showing;
+    if (!showing || !std::exchange(mScrollPending, false)) return;
+    scheduler().after(mScrollDown.restart(), 0, [this] { chatHistory->setNormalizedPosition(Vec2(0, 0)); });
 }
 
 bool UIChatPopup::showingChatWindow() const {
@@ -126,8 +137,7 @@ void UIChatPopup::appendLine(const Prefab& prefab, const std::string& name, cons
     Node& row = prefab.instantiate(content);
     setLabel(row, "name", name, MAX_NAME_CHARACTERS);
     setLabel(row, "line", line, ChatTexts::MAX_LINE_CHARACTERS);
-    // The newest line is at the bottom, in view.
-    chatHistory->setNormalizedPosition(Vec2(0, 0));
+    mScrollPending = true;
 }
 
 void UIChatPopup::ClearChat() {

@@ -50,6 +50,7 @@ private:
 
     void appendLine(const Prefab& prefab, const std::string& name, const std::string& line);
     void sendPresetLine(int index);
+    void keepNewestLineInView();
 
     Game& mGame;
     OnlineServices& mOnline;
@@ -63,6 +64,9 @@ private:
     Node* presetLines = nullptr;
     Prefab mOwnLinePrefab;
     Prefab mOtherLinePrefab;
+    Lifetime mScrollDown;
+    bool mScrollPending = false;
+    bool mWasShowing = false;
 };
 
 } // namespace rummy
