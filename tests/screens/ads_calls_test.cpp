@@ -17,7 +17,7 @@ TEST(AdsCalls, TheMenuStartsTheAdsAndTheBackKeyShowsAnInterstitialBeforeTheQuest
     game.run(2 + 2);
     EXPECT_TRUE(game.node(BANNER).isActive()) << "the ads start 2 seconds into the menu";
 
-    game.tap("IntroScene/rules/button");
+    game.tap("IntroScene/howToPlay/button");
     game.run(1);
     game.pressBack();
     game.run(1.5f);
