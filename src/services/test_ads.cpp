@@ -67,7 +67,11 @@ void TestAdsView::setBanner(std::optional<TestNetwork> network) {
 }
 
 float TestAdsView::bannerPixels() const {
-    return mBanner->size().y * CanvasScaler::pixelsPerUnit(*mBanner);
+    // As the overlay's canvas scales for the screen now, whether or not it has fitted itself to it yet.
+    const CanvasScaler* canvas = node().get<CanvasScaler>();
+    const Vec2 reference = canvas != nullptr ? canvas->referenceSize() : Vec2(1);
+    const Vec2 screen = stage().screen().size;
+    return mBanner->sizeDelta().y * std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 void TestAdsView::showFullScreen(TestFullScreenAd ad) {
