@@ -257,7 +257,7 @@ void AdsManager::onShowCompleted(std::string_view placement, ads::ShowResult res
         mServices.scheduler.after(mLifetime.scope(), SECOND_VIDEO_CLOSE_DELAY,
                                   [this] { onInterstitialClosed.raise(); });
     } else if (placement == SECONDNETWORKREWARD && result == ads::ShowResult::Completed) {
-        // As the network has it: this road leaves the callback pending.
+        // This road leaves the callback pending, for whatever answers it next.
         mServices.scheduler.after(mLifetime.scope(), SECOND_REWARD_DELAY, [this] {
             if (rewardAdCallback) rewardAdCallback(true, rewardAdCoins());
         });

@@ -23,6 +23,9 @@ constexpr std::array MODE_NAMES{std::pair{TestAdsMode::Normal, std::string_view(
                                 std::pair{TestAdsMode::None, std::string_view("none")},
                                 std::pair{TestAdsMode::ShowFails, std::string_view("show-fails")}};
 
+constexpr float CARD_WITH_REWARD = 420;
+constexpr float CARD_WITHOUT_REWARD = 280;
+
 const std::string NO_FILL = "no fill: the test network is set to fail";
 
 } // namespace
@@ -45,6 +48,7 @@ void TestAdsView::load(const Fields& fields) {
     mBanner = &fields.node("banner");
     mBannerNetwork = &fields.component<Label>("bannerNetwork");
     mFullScreen = &fields.node("fullScreen");
+    mCard = &fields.node("card");
     mFullScreenNetwork = &fields.component<Label>("fullScreenNetwork");
     mRewardRow = &fields.node("rewardRow");
     mCountdown = &fields.component<Label>("countdown");
@@ -67,14 +71,21 @@ void TestAdsView::setBanner(std::optional<TestNetwork> network) {
 }
 
 float TestAdsView::bannerPixels() const {
-    return mBanner->size().y * CanvasScaler::pixelsPerUnit(*mBanner);
+    // As the overlay's canvas scales for the screen now, whether or not it has fitted itself to it yet.
+    const CanvasScaler* canvas = node().get<CanvasScaler>();
+    const Vec2 reference = canvas != nullptr ? canvas->referenceSize() : Vec2(1);
+    const Vec2 screen = stage().screen().size;
+    return mBanner->sizeDelta().y * std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 void TestAdsView::showFullScreen(TestFullScreenAd ad) {
     mShowing = std::move(ad);
     mRewarded = false;
     mFullScreenNetwork->setText(networkName(mShowing.network));
-    mRewardRow->setActive(mShowing.rewardSeconds > 0);
+    const bool hasReward = mShowing.rewardSeconds > 0;
+    mRewardRow->setActive(hasReward);
+    // An interstitial has no reward row to make room for.
+    mCard->setSizeDelta({mCard->sizeDelta().x, hasReward ? CARD_WITH_REWARD : CARD_WITHOUT_REWARD});
     mWaitText->setActive(true);
     mEarnedText->setActive(false);
     mFullScreen->setActive(true);

@@ -63,6 +63,7 @@ private:
     Node* mBanner = nullptr;
     Label* mBannerNetwork = nullptr;
     Node* mFullScreen = nullptr;
+    Node* mCard = nullptr;
     Label* mFullScreenNetwork = nullptr;
     Node* mRewardRow = nullptr;
     Label* mCountdown = nullptr;

@@ -157,13 +157,15 @@ private:
 };
 
 TEST_F(AdsManagerTest, NothingIsRequestedBeforeTheStartAndTheStartHappensOnce) {
+    second.bannerLoaded = true;
     ads.ShowBanner();
-    ads.HideBanner();
+    EXPECT_FALSE(second.bannerShown) << "not even the second network's banner shows before the start";
     EXPECT_FALSE(ads.interstitialAdReady());
     EXPECT_FALSE(ads.rewardVideoReady());
     EXPECT_FALSE(ads.showingBannerAd());
     EXPECT_EQ(first.initializations + second.initializations, 0);
 
+    second.bannerLoaded = false;
     ads.StartAdManager();
     ads.StartAdManager();
     game.run(5);

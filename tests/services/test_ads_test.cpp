@@ -158,9 +158,8 @@ TEST(TestAds, EveryTextFitsInEveryLanguageAndTheCloseButtonTakesAFinger) {
         game.run();
         game.node("overlays/testAds").visit([](const Node& each) {
             if (!each.isShown()) return;
-            if (const auto* label = each.get<Label>(); label != nullptr && !label->text().empty()) {
-                EXPECT_TRUE(const_cast<Label*>(label)->fits())
-                    << each.name() << " \"" << label->text() << "\"";
+            if (auto* label = each.get<Label>(); label != nullptr && !label->text().empty()) {
+                EXPECT_TRUE(label->fits()) << each.name() << " \"" << label->text() << "\"";
                 EXPECT_GE(label->format().size, 17) << each.name();
             }
         });
