@@ -143,9 +143,12 @@ TEST(FortuneWheel, NoSecondSpinDuringOrJustAfterOne) {
     click(menu.game, "IntroScene/paidTurnButton");
     const int charged = menu.coins();
     menu.wheel().TurnWheelButtonClick(); // as a tap would, though the button is off during the spin
+    menu.game.app().playFab.onPlayfabSetupCompleteEvent.raise(true); // which sets the wheel up again
+    menu.wheel().TurnWheelButtonClick();
+    EXPECT_EQ(menu.coins(), charged);
     menu.game.run(SPIN + 0.1f);
     const int paid = menu.coins();
-    EXPECT_EQ(paid - charged, menu.wheel().sectors().at(menu.sectorUnderPointer()).RewardValue);
+    EXPECT_EQ(paid - charged, menu.wheel().sectors().at(menu.sectorUnderPointer()).RewardValue) << "once";
     menu.game.run(1);
     click(menu.game, "IntroScene/paidTurnButton");
     EXPECT_EQ(menu.coins(), paid) << "a tap within 2 seconds of the stop charges nothing";
