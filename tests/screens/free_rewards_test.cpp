@@ -200,8 +200,8 @@ TEST(FortuneWheel, TheFreeSpinCountsDownToReadyAndPaysWithoutAPrice) {
     EXPECT_EQ(labelOf(menu.game, "IntroScene/nextTurn/time"), "04:00:00");
 }
 
-// What a spin owes is the player's however the spin ends: a closed window pays at once, a quit on the next
-// visit to the menu, and each only once.
+// What a spin owes is the player's however the spin ends: a closed window or another scene pays at once, a
+// quit on the next visit to the menu, and each only once.
 TEST(FortuneWheel, ASpinCutShortPaysItsSectorOnce) {
     VirtualClock calendar;
     const std::optional<std::string> stored = storedPlayer(1000);
@@ -217,6 +217,16 @@ TEST(FortuneWheel, ASpinCutShortPaysItsSectorOnce) {
         menu.openWheel();
         menu.game.run(SPIN);
         EXPECT_EQ(menu.coins(), 700 + paid) << "once";
+    }
+    {
+        OnTheMenu menu(stored, calendar);
+        menu.openWheel();
+        click(menu.game, "IntroScene/paidTurnButton");
+        const int owedOnLeaving = menu.game.engine().store.getInt(FortuneWheelManager::OWED_REWARD_NAME);
+        menu.game.engine().scenes.replace("BootScene"); // another scene takes the title's place
+        menu.game.run(SETTLE);
+        EXPECT_EQ(menu.coins(), 700 + owedOnLeaving);
+        EXPECT_FALSE(menu.game.engine().store.hasKey(FortuneWheelManager::OWED_REWARD_NAME));
     }
     std::optional<std::string> afterQuit;
     int owed = 0;
