@@ -116,8 +116,11 @@ std::int64_t FortuneWheelManager::nowTicks() const {
 }
 
 void FortuneWheelManager::Init() {
-    PayOwedReward(mServices.store, mServices.profile, mServices.log);
-    _isReady = true;
+    // A spin under way keeps its own course: it pays on stopping, and the next may start 2 seconds later.
+    if (!_isStarted) {
+        PayOwedReward(mServices.store, mServices.profile, mServices.log);
+        _isReady = true;
+    }
     _currentCoinsAmount = _previousCoinsAmount = mServices.profile.totalCoins();
     CurrentCoinsText->setText(std::to_string(_currentCoinsAmount));
     for (const FortuneWheelSector& sector : Sectors)
@@ -279,6 +282,10 @@ void FortuneWheelManager::RewardCoins(int awardCoins) {
     start(UpdateCoinsAmount());
     mServices.profile.AddCoins(awardCoins);
     mServices.store.flush();
+}
+
+void FortuneWheelManager::PayOwedRewardUnlessSpinning() {
+    if (!_isStarted) PayOwedReward(mServices.store, mServices.profile, mServices.log);
 }
 
 void FortuneWheelManager::PayOwedReward(KeyValueStore& store, PlayerProfile& profile, const Log& log) {

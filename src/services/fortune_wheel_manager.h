@@ -72,6 +72,8 @@ public:
 
     /// Pays what a spin cut short owes, once; nothing when nothing is owed.
     static void PayOwedReward(KeyValueStore& store, PlayerProfile& profile, const Log& log);
+    /// The same, unless a spin of this wheel is under way, which pays on stopping.
+    void PayOwedRewardUnlessSpinning();
 
     /// The angle of each sector in degrees, in the sectors' order: 360 div n times its place, from 1.
     static std::vector<int> SectorAngles(std::size_t sectors);
@@ -134,10 +136,7 @@ private:
     bool _isFreeTurnAvailable = false;
     std::size_t _finalSector = 0;
 
-    Lifetime mDeltaHiding;
     Lifetime mCoinCount;
-    Lifetime mReadyAgain;
-    Lifetime mSetupWait;
 };
 
 } // namespace rummy

@@ -143,9 +143,12 @@ TEST(FortuneWheel, NoSecondSpinDuringOrJustAfterOne) {
     click(menu.game, "IntroScene/paidTurnButton");
     const int charged = menu.coins();
     menu.wheel().TurnWheelButtonClick(); // as a tap would, though the button is off during the spin
+    menu.game.app().playFab.onPlayfabSetupCompleteEvent.raise(true); // which sets the wheel up again
+    menu.wheel().TurnWheelButtonClick();
+    EXPECT_EQ(menu.coins(), charged);
     menu.game.run(SPIN + 0.1f);
     const int paid = menu.coins();
-    EXPECT_EQ(paid - charged, menu.wheel().sectors().at(menu.sectorUnderPointer()).RewardValue);
+    EXPECT_EQ(paid - charged, menu.wheel().sectors().at(menu.sectorUnderPointer()).RewardValue) << "once";
     menu.game.run(1);
     click(menu.game, "IntroScene/paidTurnButton");
     EXPECT_EQ(menu.coins(), paid) << "a tap within 2 seconds of the stop charges nothing";
@@ -197,8 +200,8 @@ TEST(FortuneWheel, TheFreeSpinCountsDownToReadyAndPaysWithoutAPrice) {
     EXPECT_EQ(labelOf(menu.game, "IntroScene/nextTurn/time"), "04:00:00");
 }
 
-// What a spin owes is the player's however the spin ends: a closed window pays at once, a quit on the next
-// visit to the menu, and each only once.
+// What a spin owes is the player's however the spin ends: a closed window or another scene pays at once, a
+// quit on the next visit to the menu, and each only once.
 TEST(FortuneWheel, ASpinCutShortPaysItsSectorOnce) {
     VirtualClock calendar;
     const std::optional<std::string> stored = storedPlayer(1000);
@@ -214,6 +217,16 @@ TEST(FortuneWheel, ASpinCutShortPaysItsSectorOnce) {
         menu.openWheel();
         menu.game.run(SPIN);
         EXPECT_EQ(menu.coins(), 700 + paid) << "once";
+    }
+    {
+        OnTheMenu menu(stored, calendar);
+        menu.openWheel();
+        click(menu.game, "IntroScene/paidTurnButton");
+        const int owedOnLeaving = menu.game.engine().store.getInt(FortuneWheelManager::OWED_REWARD_NAME);
+        menu.game.engine().scenes.replace("BootScene"); // another scene takes the title's place
+        menu.game.run(SETTLE);
+        EXPECT_EQ(menu.coins(), 700 + owedOnLeaving);
+        EXPECT_FALSE(menu.game.engine().store.hasKey(FortuneWheelManager::OWED_REWARD_NAME));
     }
     std::optional<std::string> afterQuit;
     int owed = 0;

@@ -7,7 +7,12 @@
 #include "tests/server/ws_player.h"
 #include "tests/support/server/loopback_server.h"
 
+#include <arpa/inet.h>
 #include <fmt/core.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -77,6 +82,47 @@ TEST(ServedFiles, AnswerTheirExactPathsBesideTheWebSocket) {
 
     listener.stopAccepting();
     worker.stop();
+    listener.stop();
+}
+
+/// The whole answer to one request sent as it is, read until the server closes the connection.
+std::string exchange(std::uint16_t port, const std::string& request) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::send(socket, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    for (pollfd ready{socket, POLLIN, 0}; ::poll(&ready, 1, 10'000) == 1;) {
+        const ssize_t size = ::recv(socket, buffer, sizeof buffer, 0);
+        if (size <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(size));
+    }
+    ::close(socket);
+    return answer;
+}
+
+TEST(ServedFiles, AHeadGetsTheHeaderAloneAndAnotherMethodNothing) {
+    const TemporaryDatabase database;
+    server::Server server(database.path(), LoopbackServer::defaultConfig());
+    server::ListenerOptions options;
+    options.port = 0;
+    options.files["/a.png"] = {"image/png", "twelve bytes"};
+    server::Listener listener(server.core(), options, {});
+    listener.start();
+
+    const std::string head = exchange(listener.port(), "HEAD /a.png HTTP/1.1\r\nHost: here\r\n\r\n");
+    EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+    EXPECT_NE(head.find("Content-Length: 12\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("Content-Type: image/png\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << "no body: " << head;
+    const std::string post =
+        exchange(listener.port(), "POST /a.png HTTP/1.1\r\nHost: here\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(post.starts_with("HTTP/1.1 405")) << post;
+    EXPECT_EQ(post.find("twelve"), std::string::npos);
     listener.stop();
 }
 

@@ -54,7 +54,7 @@ void FreeRewards::subscribe(const Scope& scope) {
 }
 
 void FreeRewards::onMainMenu() {
-    FortuneWheelManager::PayOwedReward(mServices.store, mServices.profile, mUI.log());
+    freeRewardManager->PayOwedRewardUnlessSpinning();
     OnRewardAdLoaded(mServices.ads.rewardVideoReady());
 }
 
