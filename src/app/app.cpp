@@ -78,14 +78,27 @@ App::App(const Platform& platform, const LaunchOptions& options)
              .sharing = engine.sharing,
              .login = playFab,
              .achievements = achievements,
+             .ads = ads,
+             .pictures = pictures,
              .quit = mQuit,
-             .version = std::string(VERSION)},
+             .version = std::string(VERSION),
+             .uiEvents = ui.events},
+      mWheel{.game = game,
+             .dialogBox = ui.dialogBox,
+             .profile = profile,
+             .store = engine.store,
+             .ads = ads,
+             .login = playFab,
+             .calendar = options.calendar != nullptr ? *options.calendar : platform.clock,
+             .random = engine.random,
+             .log = engine.log},
       mSocial{.game = game,
               .dialogBox = ui.dialogBox,
               .login = playFab,
               .records = playFab.records(),
               .online = online,
               .achievements = achievements,
+              .profile = profile,
               .pictures = pictures,
               .skinData = ui.skinData,
               .random = engine.random,
@@ -106,7 +119,8 @@ App::App(const Platform& platform, const LaunchOptions& options)
                      achievements,
                      engine.device,
                      engine.sharing,
-                     engine.clock},
+                     engine.clock,
+                     ads},
       mChatServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
                     .ticket = [this] { return backendClient.ticket(); },
                     .playFab = playFab,
@@ -150,7 +164,8 @@ void App::defineComponents() {
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
-    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, engine.log);
+    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, ads,
+                                engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
     loader.define<LocalNotificationHandler>("LocalNotificationHandler", game, preferences, engine.log);
     loader.define<QuitOnEscapeOrBack>("QuitOnEscapeOrBack", engine.input, mQuit);
@@ -159,6 +174,7 @@ void App::defineComponents() {
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<FortuneWheelManager>("FortuneWheelManager", mWheel);
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
     defineSocialComponents(loader, mSocial);
 }

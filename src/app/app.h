@@ -12,6 +12,7 @@
 #include "screens/title/title_services.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
+#include "services/fortune_wheel_manager.h"
 #include "services/picture_loader.h"
 #include "services/play_fab_manager.h"
 #include "services/play_fab_records.h"
@@ -41,6 +42,9 @@ struct LaunchOptions {
     std::string deviceIdentifier;
     /// Downloads pictures by address. Null: every picture from the network fails to load.
     net::PictureFetcher* pictures = nullptr;
+    /// The local date and time, in seconds since 1970, for what outlasts a run (the wheel's free turn).
+    /// Null: the platform's clock.
+    const WallClock* calendar = nullptr;
     /// How the stand-in ad networks behave; no real network is connected.
     ads::TestAdsMode ads = ads::TestAdsMode::Normal;
 };
@@ -98,6 +102,8 @@ private:
 
 public:
     AdsManager ads;
+    /// The stand-in whose reports come from a thread of its own, for whoever must wait for them.
+    ads::FirstTestNetwork& firstAdNetwork() { return mFirstAdNetwork; }
     PictureLoader pictures;
 
 private:
@@ -108,6 +114,7 @@ private:
     /// What a scene calls to end the run.
     const Action mQuit = [this] { engine.quit(); };
     const TitleServices mTitle;
+    const WheelServices mWheel;
     const SocialServices mSocial;
     Lifetime mConnections;
     TableServices mTableServices;

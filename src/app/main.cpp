@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -53,6 +54,18 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     if ((separator != 'x' && separator != 'X') || width <= 0 || height <= 0) return std::nullopt;
     return std::pair(width, height);
 }
+
+/// The machine's calendar in its own time zone, in seconds since 1970.
+class LocalCalendar final : public WallClock {
+public:
+    double now() const override {
+        const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+        const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since1970).count();
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return std::chrono::duration<double>(since1970).count() + static_cast<double>(local.tm_gmtoff);
+    }
+};
 
 /// Pictures named by a path alone come from the game's own server, over HTTP on its port.
 std::string pictureBase(const net::ServerUrl& server) {
@@ -112,12 +125,14 @@ int run(const Options& options) {
         window.setNetworkReachability([&route] { return route.isReachable(); });
         DiskStoreFile storeFile(dataFolder / STORE_FILE);
         const SteadyClock clock;
+        const LocalCalendar calendar;
         const Platform platform{window,        *audio,          *rasterizer,           storeFile, clock, log,
                                 assetFolder(), window.screen(), std::random_device()()};
         App app(platform, {.skinIndex = options.skin,
                            .backend = &backend,
                            .deviceIdentifier = deviceIdentifier(dataFolder / DEVICE_FILE, log),
                            .pictures = &pictures,
+                           .calendar = &calendar,
                            .ads = *ads::parseTestAdsMode(options.ads)});
         app.start();
         sdl::MainLoop(window, app.engine).run();

@@ -118,6 +118,7 @@ void PhotonChat::debugReturn(net::DebugLevel /*level*/, const std::string& messa
 void PhotonChat::onConnected() {
     mIsConnected = true;
     mRetry.connected();
+    mTicketRenewed = false;
     std::vector<std::string> channels;
     if (mServices.isFirstScene && mServices.isFirstScene()) channels.push_back(friendsChannel());
     if (mLayer.roomClient().inRoom()) channels.push_back(roomChannel());
@@ -127,15 +128,36 @@ void PhotonChat::onConnected() {
 // The client is dropped; a link that had been made is made again at once, one that could not be made later
 // and later.
 void PhotonChat::onDisconnected() {
+    const bool wasRefusedTicket =
+        mClient && mClient->disconnectedCause() == net::DisconnectCause::InvalidAuthentication;
     mEnded = std::move(mClient);
     if (didQuitApplication || !mLayer.game().isConnectedToInternet()) return;
-    if (!mIsConnected) {
-        mRetry.failed();
-        mRetryAt = mClock + mRetry.seconds();
-        mLayer.log().debug("Chat: no link, trying again in {} s", mRetry.seconds());
+    if (mIsConnected) {
+        connectNewClient();
         return;
     }
-    connectNewClient();
+    // The server forgot the login (it was restarted): once in a row, the login is renewed first.
+    const auto& renew = mLayer.services().onTicketRefused;
+    if (wasRefusedTicket && renew && !mTicketRenewed) {
+        mTicketRenewed = true;
+        mLayer.log().debug("Chat: the ticket was refused, the login is renewed");
+        renew([this, scope = mRenewal.restart()](bool renewed) {
+            if (!scope.isOpen() || didQuitApplication || mClient) return;
+            if (renewed) {
+                connectNewClient();
+            } else {
+                retryLater();
+            }
+        });
+        return;
+    }
+    retryLater();
+}
+
+void PhotonChat::retryLater() {
+    mRetry.failed();
+    mRetryAt = mClock + mRetry.seconds();
+    mLayer.log().debug("Chat: no link, trying again in {} s", mRetry.seconds());
 }
 
 void PhotonChat::onSubscribed(const std::vector<std::string>& channels,

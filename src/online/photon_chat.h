@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/lifetime.h"
 #include "net/chat_client.h"
 #include "net/connection.h"
 #include "services/play_fab_records.h"
@@ -77,6 +78,7 @@ public:
 
 private:
     void connectNewClient();
+    void retryLater();
     std::string roomChannel() const;
     std::string friendsChannel() const;
     std::vector<std::string> friendIds() const;
@@ -88,6 +90,8 @@ private:
     std::unique_ptr<net::ChatClient> mEnded;
     net::RetryDelay mRetry;
     bool mIsConnected = false;
+    bool mTicketRenewed = false; ///< Since the last link that was made.
+    Lifetime mRenewal;
     std::optional<double> mRetryAt; ///< Of a link that could not be made, on the chat's clock.
     int mClientsMade = 0;
     double mClock = 0;

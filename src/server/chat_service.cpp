@@ -131,6 +131,13 @@ std::size_t ChatService::clientCount() const {
     return mClients.size();
 }
 
+std::size_t ChatService::subscriptionCount() const {
+    const std::scoped_lock lock(mMutex);
+    std::size_t count = 0;
+    for (const auto& [key, subscribers] : mChannels) count += subscribers.size();
+    return count;
+}
+
 Reply ChatService::connectClient(const Call& call) {
     if (mClients.contains(call.connection)) invalid("the connection is admitted already");
     Client client;

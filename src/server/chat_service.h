@@ -51,6 +51,8 @@ public:
     void disconnected(ConnectionId connection) override;
 
     std::size_t clientCount() const;
+    /// Of every connection to every channel.
+    std::size_t subscriptionCount() const;
 
 private:
     struct Client {

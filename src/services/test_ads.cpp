@@ -3,6 +3,7 @@
 #include "engine/scene/fields.h"
 #include "engine/toolkit/canvas_scaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rummy::ads {
@@ -83,7 +84,8 @@ void TestAdsView::showFullScreen(TestFullScreenAd ad) {
 Steps TestAdsView::countDown(float duration) {
     for (float left = duration; left > 0; left -= 1) {
         mCountdown->setText(fmt::format("{}", static_cast<int>(std::ceil(left))));
-        co_await seconds(std::min(left, 1.0f));
+        const float step = std::min(left, 1.0f);
+        co_await seconds(step);
     }
     earn();
 }
@@ -108,6 +110,8 @@ void TestAdsView::close() {
 
 void TestAdsScreen::attach(TestAdsView& view) {
     mView = &view;
+    // The strip's height in pixels follows the overlay's scale; the overlay fits itself first.
+    view.stage().onScreenChanged.subscribe(view.lifetime(), [this] { updateBanner(); });
     updateBanner();
 }
 

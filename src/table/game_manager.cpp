@@ -21,6 +21,9 @@ constexpr int BOT_IDENTITIES = 3;
 constexpr float HINT_FADE_STEP = 0.05f;
 constexpr float POINTER_BOB = 12;
 constexpr float POINTER_BOB_SECONDS = 0.45f;
+/// The loading overlay stands for a second before an interstitial covers the table.
+constexpr float INTERSTITIAL_DELAY = 1;
+constexpr float NEXT_GAME_AFTER_AD = 0.5f;
 
 } // namespace
 
@@ -125,6 +128,24 @@ void GameManager::onCreate() {
             .ease(Ease::InOutSine)
             .loop(Loop::PingPong);
     }
+}
+
+void GameManager::onEnable() {
+    mServices.ads.onInterstitialClosed.subscribe(whileRunning(), [this] { onInterstitialClosed(); });
+}
+
+void GameManager::showInterstitial() {
+    if (!mServices.ads.interstitialAdReady()) return;
+    mServices.dialogBox.ShowLoadingScreen(mServices.game.GetLocTxt(LKeys::PLEASEWAIT));
+    scheduler().after(lifetime(), INTERSTITIAL_DELAY, [this] {
+        mServices.ads.ShowInterstitial(false);
+        mServices.dialogBox.HideLoadingScreen();
+    });
+}
+
+void GameManager::onInterstitialClosed() {
+    log().debug("Interstitial Closed");
+    scheduler().after(lifetime(), NEXT_GAME_AFTER_AD, [this] { nextHand.startNextGame(); });
 }
 
 void GameManager::onDestroy() {

@@ -11,6 +11,7 @@
 #include "rules/player.h"
 #include "rules/validator.h"
 #include "services/achievements_manager.h"
+#include "services/ads_manager.h"
 #include "services/player_profile.h"
 #include "services/sound_manager.h"
 #include "table/card_nodes.h"
@@ -59,6 +60,7 @@ struct TableServices {
     Device& device;
     Sharing& sharing;
     const WallClock& clock;
+    AdsManager& ads;
 };
 
 /// The table: one match from its launch to its results, hand after hand. It keeps the state of the table,
@@ -117,7 +119,9 @@ public:
     void handlePause(bool isPaused) override { leaving.handlePause(isPaused); }
     void shareRoomCode() override { onlineLaunch.shareRoomCode(); }
     bool isMasterClient() const override { return mPhotonMgr == nullptr || mPhotonMgr->isMasterClient(); }
-    void showInterstitial() override {}
+    void showInterstitial() override;
+    /// The banner ad, as the table shows it with each new hand.
+    void showAds() { mServices.ads.ShowBanner(); }
 
     // What the table needs of the room client itself; each does nothing without one.
     net::RoomClient* roomClient() const;
@@ -250,8 +254,11 @@ public:
 
 private:
     void onCreate() override;
+    void onEnable() override;
     void onStart() override;
     void onDestroy() override;
+    /// An interstitial has closed, whoever showed it: the older road's next hand follows.
+    void onInterstitialClosed();
 
     friend class NextHand;
 

@@ -185,13 +185,22 @@ void NextHand::createNewGame() {
     if (hud != nullptr && hud->resultScreen() != nullptr && hud->resultScreen()->isShowing()) {
         hud->resultScreen()->hide();
         hud->closeGameOverScreen();
+        table.showAds();
     }
     table.mIsLaunchGame = 1;
     table.animated = false;
     ++table.mNumOfGames;
-    // This build shows no interstitials: the next hand follows at once.
-    table.log().debug("createNewGame No adhelper instance");
+    table.log().debug("show Interstitial");
     table.mNumOfGames = -1;
+    if (table.services().ads.interstitialAdReady()) {
+        // The next hand waits for the ad to close.
+        table.showInterstitial();
+        if (table.mLaunch.mGameMode == Constants::MULTIPLAYER && table.mPhotonMgr != nullptr)
+            table.mPhotonMgr->leaveRoom();
+        return;
+    }
+    table.log().debug("createNewGame setTurn: mHand: {}",
+                      table.services().store.getInt(GameManager::PREFERENCE_TURN, 0));
     startNextGame();
 }
 

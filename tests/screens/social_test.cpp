@@ -1,18 +1,25 @@
+#include "engine/core/strings.h"
+#include "engine/sdl/sdl_rasterizer.h"
 #include "online/photon_manager.h"
 #include "screens/social/achievements_panel.h"
 #include "screens/social/friends_panel.h"
 #include "screens/social/invite_panel.h"
 #include "screens/social/leaderboard_panel.h"
+#include "screens/social/row_picture.h"
 #include "screens/title/intro_screen_ui_controller.h"
+#include "tests/support/game/fake_picture_fetcher.h"
 #include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
+#include <sstream>
+#include <tuple>
 
 namespace rummy::testing {
 namespace {
@@ -264,7 +271,9 @@ TEST(Social, EachLeaderboardIsAskedForOnceAndKeptWithItsStandInNames) {
     EXPECT_EQ(labelOf(*top[0]->standingLabel), "1");
     EXPECT_EQ(labelOf(*top[0]->scoreLabel), "50");
     const std::string standIn = labelOf(*top[0]->nameLabel);
-    EXPECT_TRUE(std::regex_match(standIn, std::regex("Player_[1-9][0-9][0-9]"))) << standIn;
+    ASSERT_TRUE(standIn.starts_with("Player_")) << standIn;
+    const std::optional<int> number = parseNumber<int>(std::string_view(standIn).substr(7));
+    EXPECT_TRUE(number && *number >= 100 && *number <= 998 && standIn.size() == 10) << standIn;
     EXPECT_EQ(labelOf(*top[1]->nameLabel), "Quentin");
     EXPECT_EQ(pictureOf(*top[1]->profilePic), avatarName(game, 3));
     EXPECT_FALSE(top[1]->loader->isActive());
@@ -272,6 +281,9 @@ TEST(Social, EachLeaderboardIsAskedForOnceAndKeptWithItsStandInNames) {
 
     board.scrollTo(0);
     EXPECT_NE(labelOf(*board.rows().front()->nameLabel), standIn) << "the first cell went to the end";
+    for (const UILeaderboardItem* row : board.rows())
+        EXPECT_EQ(row->ownRow->isActive(), labelOf(*row->nameLabel) == "Meera") << labelOf(*row->nameLabel);
+    ASSERT_NE(rowNamed<UILeaderboardItem>(game, "IntroScene/leaderboardContent", "Meera"), nullptr);
     board.scrollTo(1);
     EXPECT_EQ(labelOf(*board.rows().front()->nameLabel), standIn) << "the name stays with its entry";
 
@@ -385,12 +397,188 @@ TEST(Social, TheInviteWindowOpensOnlyForASocialNetworksLoginEmptyAndItsCloseClos
     EXPECT_FALSE(shows(game, "IntroScene/inviteFriendsWindow"));
 }
 
+/// A small PNG file, as a server would send it.
+std::string pngFile() {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "social-row-picture.png";
+    Bitmap bitmap(4, 4);
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0xFF336699);
+    EXPECT_TRUE(sdl::savePng(bitmap, file));
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    std::filesystem::remove(file);
+    return bytes.str();
+}
+
+TEST(Social, ARowsPictureComesFromItsAddressElseTheSocialNetworkElseTheAvatarAndStaysInTheRow) {
+    struct Case {
+        const char* what;
+        RowPicture::Kind kind;
+        bool addressLoads;
+        const char* facebookID; ///< In the other player's data; empty: none.
+        bool socialLoads;
+        /// The downloads asked for, in order: "address", "social".
+        std::vector<std::string> downloads;
+        bool shows;   ///< A picture in the end.
+        bool loading; ///< The loading mark in the end.
+        bool avatar;  ///< The picture is the skin's avatar.
+    };
+    using enum RowPicture::Kind;
+    const std::vector<Case> cases{
+        {"the address", Friend, true, "", false, {"address"}, true, false, false},
+        {"the social network", Friend, false, "1234", true, {"address", "social"}, true, false, false},
+        {"a friend with nothing", Friend, false, "1234", false, {"address", "social"}, false, true, false},
+        {"a friend without an id", Friend, false, "", false, {"address"}, false, true, false},
+        {"a leader with nothing",
+         Leaderboard,
+         false,
+         "1234",
+         false,
+         {"address", "social"},
+         false,
+         false,
+         false},
+        {"a leader without an id", Leaderboard, false, "", false, {"address"}, true, false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestBackend backend;
+        LoopbackPlayer other(backend.server, "device-of-the-other-000000000000");
+        nlohmann::json data = {{"guestAvatarID", "5"}};
+        if (*test.facebookID != 0) data["facebookID"] = test.facebookID;
+        other.call(net::ops::UpdateUserData, {{"data", data}, {"public", true}});
+        FakePictureFetcher fetcher;
+        TestGame::Options options = backend.game();
+        options.pictures = &fetcher;
+        TestGame game(options);
+        signUp(game);
+        App& app = game.app();
+        const SocialServices services{
+            app.game,        app.ui.dialogBox,     app.playFab,      app.playFab.records(),
+            app.online,      app.achievements,     app.profile,      app.pictures,
+            app.ui.skinData, game.engine().random, game.engine().log};
+        Node& cell = game.engine().stage.root().addChild("cell");
+        Node& loader = cell.addChild("loader");
+        Image& picture = cell.addChild("picture").add<Image>();
+        RowPicture road(services, test.kind);
+        road.load(loader, picture);
+        PlayerRow row("Other", other.playerId(), "https://pictures.example.org/other.png");
+
+        road.show(row, true);
+        game.run(SETTLE);
+        ASSERT_EQ(fetcher.downloads.size(), 1U);
+        if (test.addressLoads)
+            fetcher.answer(0, true, pngFile());
+        else
+            fetcher.answer(0, false, {}, "404");
+        game.run(SETTLE);
+        if (test.downloads.size() > 1) {
+            ASSERT_EQ(fetcher.downloads.size(), 2U);
+            EXPECT_EQ(fetcher.downloads[1].url,
+                      "https://pictures.social.example/1234/picture?width=100&height=100");
+            EXPECT_EQ(row.facebookID, "1234");
+            if (test.socialLoads)
+                fetcher.answer(1, true, pngFile());
+            else
+                fetcher.answer(1, false, {}, "404");
+            game.run(SETTLE);
+        }
+        EXPECT_EQ(fetcher.downloads.size(), test.downloads.size());
+        EXPECT_EQ(row.profileSprite != nullptr, test.shows);
+        EXPECT_EQ(picture.picture() != nullptr, test.shows);
+        EXPECT_EQ(loader.isActive(), test.loading);
+        if (test.avatar) {
+            EXPECT_EQ(pictureOf(picture), avatarName(game, 5));
+            EXPECT_TRUE(row.pictureURL.empty()) << "the leaderboard's row gives its address up";
+        }
+        if (!test.shows) continue;
+        picture.setPicture(nullptr);
+        road.show(row, true);
+        game.run(SETTLE);
+        EXPECT_EQ(fetcher.downloads.size(), test.downloads.size()) << "a picture found is kept in the row";
+        EXPECT_EQ(picture.picture(), row.profileSprite);
+    }
+}
+
+/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
+/// unit of the layout is a pixel.
+std::vector<std::string> faultsBelow(const Node& node) {
+    std::vector<std::string> faults;
+    node.visit([&](const Node& each) {
+        if (!each.isShown()) return;
+        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
+            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
+        const Vec2 size = each.worldBounds().size();
+        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
+            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
+    });
+    return faults;
+}
+
+TEST(Social, TheWindowsAndTheMenuFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {
+    TestBackend backend;
+    const std::string friendId =
+        signUpOther(backend.server, {"device-of-ann-000000000000000000", "Annabel", 9, 3});
+    {
+        LoopbackPlayer me(backend.server, std::string(TestGame::TEST_DEVICE));
+        me.call(net::ops::AddFriend, {{"playerId", friendId}});
+    }
+    TestGame game(backend.game());
+    signUp(game);
+    game.run(SETTLE);
+    ChatPresence presence(game, {{friendId, "Annabel", true}});
+    for (const std::string_view name : enumNames<Language>()) {
+        game.engine().localization.setLanguage(*parseEnum<Language>(name));
+        game.run(SETTLE);
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/menu")), ::testing::IsEmpty()) << name;
+        press(game, "IntroScene/leaderboardButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/leaderboardWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        press(game, "IntroScene/achievementsButton/button");
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/achievementsWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        for (const UIState state : {UIState::MainMenuScreen, UIState::GameplayScreen}) {
+            game.app().game.SetUIState(state);
+            game.node("IntroScene").get<IntroScreenUIController>()->ShowWindow(WindowType::FriendsWindow);
+            game.run(SETTLE);
+            EXPECT_THAT(faultsBelow(game.node("IntroScene/friendsWindow")), ::testing::IsEmpty()) << name;
+            game.pressBack();
+            game.run(SETTLE);
+        }
+        game.app().game.SetUIState(UIState::MainMenuScreen);
+        game.app().preferences.setLoginType(LoginType::Facebook);
+        game.node("IntroScene")
+            .get<IntroScreenUIController>()
+            ->ShowWindow(WindowType::InviteFacebookFriendsWindow);
+        game.run(SETTLE);
+        EXPECT_THAT(faultsBelow(game.node("IntroScene/inviteFriendsWindow")), ::testing::IsEmpty()) << name;
+        game.pressBack();
+        game.run(SETTLE);
+        game.app().preferences.setLoginType(LoginType::Guest);
+    }
+}
+
 /// Pictures of the social windows, for a person to look at: RUMMY_SHOTS=folder.
 TEST(Social, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
     Board board;
     TestGame& game = board.game;
+    std::vector<PlayfabFriendData> friends;
+    {
+        LoopbackPlayer me(board.menu.backend.server, std::string(TestGame::TEST_DEVICE));
+        for (const auto& [device, name, avatar] :
+             {std::tuple{"device-of-ann-000000000000000000", "Annabel", 3},
+              {"device-of-bob-000000000000000000", "Bob", 7},
+              {"device-of-cyd-000000000000000000", "", 11}}) {
+            const std::string id = signUpOther(board.menu.backend.server, {device, name, 1, avatar});
+            me.call(net::ops::AddFriend, {{"playerId", id}});
+            friends.push_back({id, name, friends.empty()});
+        }
+    }
+    ChatPresence presence(game, friends);
     for (const Language language : {Language::English, Language::German}) {
         game.engine().localization.setLanguage(language);
         const auto shot = [&](std::string_view what) {
@@ -410,11 +598,16 @@ TEST(Social, Screenshots) {
         press(game, "IntroScene/profileButton");
         shot("profile");
         press(game, "IntroScene/profileFriendsButton");
-        shot("friends-empty");
+        shot("friends");
         game.pressBack();
         game.run(SETTLE);
+        game.app().game.SetUIState(UIState::GameplayScreen);
+        game.node("IntroScene").get<IntroScreenUIController>()->ShowWindow(WindowType::FriendsWindow);
+        game.run(SETTLE);
+        shot("friends-at-table");
         game.pressBack();
         game.run(SETTLE);
+        game.app().game.SetUIState(UIState::MainMenuScreen);
     }
 }
 

@@ -45,6 +45,11 @@ constexpr int ONLINE_SKIN = 0;
 /// The reaction of a player who is in no hurry, in seconds.
 constexpr float THINK_FROM = 0.25f;
 constexpr float THINK_TO = 0.8f;
+/// How long a player lets a full-screen ad run before closing it: some at once, some past its reward.
+constexpr float AD_WATCH_FROM = 0.5f;
+constexpr float AD_WATCH_TO = 7;
+constexpr float AD_CLOSE_SETTLE = 0.5f;
+constexpr float AD_CLOSE_MOST = 5;
 
 /// What the faults do, and how often: per hand, per turn or per decision of the player.
 struct FaultRates {
@@ -192,6 +197,7 @@ private:
         game.skin = OFFLINE_SKIN;
         game.stored = returningPlayer();
         game.keepsLog = false;
+        game.ads = ads::TestAdsMode::Normal;
         return game;
     }
 
@@ -207,6 +213,7 @@ private:
         // The run steps the online games' engines itself, and draws only the pictures it saves.
         game.draws = false;
         game.dataCache = &dataCache;
+        game.ads = ads::TestAdsMode::Normal;
         return game;
     }
 
@@ -254,6 +261,8 @@ private:
     void openTable();
     void newHand();
     void decide();
+    bool closeAd();
+    void backAtTitle();
     void playTurn(GameManager& table);
     void draw(GameManager& table);
     void discard(GameManager& table, const Card& card);
@@ -350,6 +359,8 @@ private:
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
     double mDialogSince = -1;
+    double mAdCloseAt = -1; ///< When the sim closes the full-screen ad that shows.
+    int mAdsSeen = 0;
     double mUnseenSince = -1;
 };
 
@@ -479,6 +490,8 @@ private:
 
 Report Simulation::play() {
     const auto start = std::chrono::steady_clock::now();
+    // As for a player who lingers at the menu: the ads start, and their interstitials come with the quits.
+    mGame.app().ads.StartAdManager();
     openTable();
     while (mReport.hands < mOptions.hands && !mShouldStop) decide();
     mReport.virtualSeconds = mClock;
@@ -743,6 +756,7 @@ bool Simulation::isBroke() {
 
 Node* Simulation::waitFor(std::string_view path, float seconds) {
     for (float waited = 0; waited < seconds && !mShouldStop; waited += FRAME) {
+        if (closeAd()) continue;
         Node* node = mGame.find(path);
         if (node != nullptr && pointOn(*node)) return node;
         frame();
@@ -808,6 +822,8 @@ void Simulation::quitTable(GameManager& /*table*/) {
     bool isAnswered = false;
     for (int attempt = 0; attempt < 8 && !isAnswered; ++attempt) {
         wait(0.6f);
+        while (closeAd()) {
+        }
         if (Node* yes = shown("yesButton")) {
             isAnswered = tap(*yes);
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
@@ -836,6 +852,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
 }
 
 void Simulation::decide() {
+    if (closeAd()) return;
     if (mGame.app().ui.dialogBox.showingDialog()) {
         if (mDialogSince < 0) mDialogSince = mClock;
         if (mClock - mDialogSince > stuckSeconds()) {
@@ -868,18 +885,8 @@ void Simulation::decide() {
     mDialogSince = -1;
     GameManager* table = this->table();
     if (mRun != nullptr && table == nullptr) {
-        // Back at the title: the run says when to go to a table again. However the table ended (a dialog, a
-        // declined rematch, the continue button), it stored what it held, and the next one starts from that.
-        if (mTableChips) {
-            const std::int64_t stored =
-                std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
-            if (stored != *mTableChips)
-                violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
-            mChipsAtLastEnd = stored;
-            mTableChips.reset();
-        }
-        mIsLeaving = false;
-        mHand = Hand{};
+        // Back at the title: the run says when to go to a table again.
+        backAtTitle();
         wait(0.25f);
         return;
     }
@@ -1040,6 +1047,46 @@ void Simulation::decide() {
         return;
     }
     playTurn(*table);
+}
+
+// However the table ended (a dialog, a declined rematch, the continue button), it stored what it held, and
+// the next one starts from that.
+void Simulation::backAtTitle() {
+    if (mTableChips) {
+        const std::int64_t stored =
+            std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
+        if (stored != *mTableChips)
+            violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
+        mChipsAtLastEnd = stored;
+        mTableChips.reset();
+    }
+    mIsLeaving = false;
+    mHand = Hand{};
+}
+
+// A full-screen ad covers everything until it is closed: at once, or after it has run, as players do.
+bool Simulation::closeAd() {
+    Node* ad = mGame.find("overlays/testAds/fullScreen");
+    if (ad == nullptr || !ad->isShown()) {
+        mAdCloseAt = -1;
+        return false;
+    }
+    // Every other ad runs past its reward. No chance is drawn, so the ads leave the run's choices as they
+    // were.
+    if (mAdCloseAt < 0) mAdCloseAt = mClock + (++mAdsSeen % 2 == 0 ? AD_WATCH_TO : AD_WATCH_FROM);
+    if (mClock > mAdCloseAt + AD_CLOSE_MOST) {
+        violation("a full-screen ad does not close");
+        mShouldStop = true;
+        return false;
+    }
+    if (mClock >= mAdCloseAt) {
+        // The button clicks a moment after its release.
+        if (Node* close = mGame.find("overlays/testAds/fullScreen/closeButton");
+            close != nullptr && tap(*close))
+            wait(AD_CLOSE_SETTLE);
+    }
+    wait(FRAME);
+    return true;
 }
 
 void Simulation::playTurn(GameManager& table) {
@@ -1305,9 +1352,12 @@ bool Simulation::isInUnlimitedWait() {
 
 void Simulation::playOnline() {
     signUp();
+    mGame.app().ads.StartAdManager();
     while (!mRun->isOver() && !mShouldStop) {
         if (isAtTitle() && session < mRun->session() && !mGame.app().ui.dialogBox.showingDialog()) {
             session = mRun->session();
+            // An ad over the title may have kept the player from looking round it until now.
+            backAtTitle();
             openOnlineTable();
             continue;
         }
@@ -1379,6 +1429,8 @@ bool Simulation::typeRoomCode(const std::string& code) {
 // The title may ask something in between (to rate the game): a player says no, or OK, and goes on.
 bool Simulation::tapOnTitle(std::string_view path) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        while (closeAd()) {
+        }
         if (mGame.app().ui.dialogBox.showingDialog()) {
             wait(0.5f);
             Node* button = findShown(mGame.engine().stage.root(), "noButton");
@@ -1396,6 +1448,9 @@ bool Simulation::tapOnTitle(std::string_view path) {
 // that popped up meanwhile (to rate the game): a player presses it until the menu shows.
 void Simulation::backToMenu() {
     for (int press = 0; press < 4; ++press) {
+        // The back key on the menu itself brings an interstitial before its question.
+        while (closeAd()) {
+        }
         const Node* menu = mGame.find("IntroScene/playOnline");
         if (!mGame.app().ui.dialogBox.showingDialog() && menu != nullptr && pointOn(*menu)) return;
         mGame.pressBack();

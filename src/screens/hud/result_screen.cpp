@@ -60,6 +60,8 @@ void ResultScreen::setPlayers(std::vector<Player>& players, const ResultInfo& in
         mLog.debug("ResultScreen: already showing");
         return;
     }
+    mLog.debug("Calling hide banner");
+    mAds.HideBanner();
     mResultScreen->setActive(true);
     mIsShowing = true;
     mPlayers.clear();
@@ -173,6 +175,7 @@ void ResultScreen::hide() {
     for (Node* row : mPlayerRows) row->destroy();
     mPlayerRows.clear();
     mResultScreen->setActive(false);
+    mAds.ShowBanner();
 }
 
 } // namespace rummy

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "services/achievements_manager.h"
+#include "services/ads_manager.h"
 #include "services/play_fab_records.h"
 #include "services/player_profile.h"
 #include "table/cards/card_factory.h"
@@ -21,9 +22,9 @@ public:
     static constexpr std::size_t LONGEST_NAME = 15;
 
     ResultScreen(Node& owner, PlayerProfile& profile, AchievementsManager& achievements,
-                 PlayFabRecords& records, SharedCardState& cards, const Log& log)
+                 PlayFabRecords& records, SharedCardState& cards, AdsManager& ads, const Log& log)
         : Component(owner), mProfile(profile), mAchievements(achievements), mRecords(records), mCards(cards),
-          mLog(log) {}
+          mAds(ads), mLog(log) {}
 
     bool isShowing() const override { return mIsShowing; }
     void setPlayers(std::vector<Player>& players, const ResultInfo& info) override;
@@ -52,6 +53,7 @@ private:
     AchievementsManager& mAchievements;
     PlayFabRecords& mRecords;
     SharedCardState& mCards;
+    AdsManager& mAds;
     const Log& mLog;
 
     std::vector<Player> mPlayers; ///< The seats in the order of the rows.

@@ -22,6 +22,7 @@ void UIFriendItem::load(const Fields& fields) {
     fields.read("offlineColor", offlineColor);
     inviteButton = &fields.component<UIButton>("inviteButton");
     inviteButtonText = &fields.component<Label>("inviteButtonText");
+    statusLabel = fields.optionalComponent<Label>("statusLabel");
     mPicture.load(*loader, *profilePic);
 }
 
@@ -51,6 +52,10 @@ void UIFriendItem::UpdateItem() {
     // Only at the table can a friend be asked to join.
     const bool atTable = mServices.game.uiState() == UIState::GameplayScreen;
     inviteButton->node().setActive(atTable);
+    if (statusLabel != nullptr) {
+        statusLabel->setText(mServices.game.GetLocTxt(item.isOnline ? LKeys::ONLINE : LKeys::OFFLINE));
+        statusLabel->node().setActive(!atTable);
+    }
     if (!atTable) return;
     inviteButton->node().setAnchoredPosition(mInvitePosition);
     inviteButton->ChangeButtonState(item.isOnline ? UIButton::ButtonState::Enabled

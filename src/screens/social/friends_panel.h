@@ -31,6 +31,8 @@ public:
     Color offlineColor;
     UIButton* inviteButton = nullptr;
     Label* inviteButtonText = nullptr;
+    /// Says in words what the mark shows, where there is no invite button.
+    Label* statusLabel = nullptr;
 
 private:
     void onCreate() override;

@@ -10,6 +10,7 @@ void UILeaderboardItem::load(const Fields& fields) {
     standingLabel = &fields.component<Label>("standingLabel");
     scoreLabel = &fields.component<Label>("scoreLabel");
     profilePic = &fields.component<Image>("profilePic");
+    ownRow = fields.optionalNode("ownRow");
     mPicture.load(*loader, *profilePic);
 }
 
@@ -34,6 +35,7 @@ void UILeaderboardItem::UpdateContent(LeaderboardItem& item) {
     nameLabel->setText(item.name);
     standingLabel->setText(std::to_string(item.position));
     scoreLabel->setText(std::to_string(item.score));
+    if (ownRow != nullptr) ownRow->setActive(item.playfabID == mServices.profile.playFabID);
     mPicture.show(item, false);
     standingLabel->node().setAnchoredPosition(mStandingPosition);
     scoreLabel->node().setAnchoredPosition(mScorePosition);

@@ -27,6 +27,8 @@ public:
     Label* standingLabel = nullptr;
     Label* scoreLabel = nullptr;
     Image* profilePic = nullptr;
+    /// Marks the player's own standing.
+    Node* ownRow = nullptr;
 
 private:
     void onCreate() override;

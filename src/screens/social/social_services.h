@@ -8,6 +8,7 @@
 #include "services/picture_loader.h"
 #include "services/play_fab_manager.h"
 #include "services/play_fab_records.h"
+#include "services/player_profile.h"
 #include "ui/dialogs/dialog_box.h"
 #include "ui/skins/game_skins.h"
 
@@ -23,6 +24,7 @@ struct SocialServices {
     PlayFabRecords& records;
     const OnlineServices& online;
     const AchievementsManager& achievements;
+    const PlayerProfile& profile;
     PictureLoader& pictures;
     const GameSkinData& skinData;
     Random& random;

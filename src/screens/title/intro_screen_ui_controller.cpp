@@ -9,6 +9,7 @@ namespace {
 
 /// How long the overlay stands before the question to quit.
 constexpr float QUIT_WAIT = 1;
+constexpr float BANNER_AFTER_CLOSE = 1;
 
 // A level bar takes its time to rise and drops at once.
 constexpr float LEVEL_DELAY = 0.5f;
@@ -53,6 +54,7 @@ IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& con
     expose("ShowRewardAd", [this] { mRewards.ShowRewardAd(); });
     expose("ShowFreeRewardWindow", [this] { mRewards.ShowFreeRewardWindow(); });
     mProfile.onProfileUpdated = [this] { mMenu.askForProfileImage(); };
+    mLogin.onSetupSucceeded = [this] { mRewards.onBackendSetup(); };
 }
 
 void IntroScreenUIController::load(const Fields& fields) {
@@ -64,6 +66,7 @@ void IntroScreenUIController::load(const Fields& fields) {
     mTables.load(fields);
     mSettings.load(fields);
     mProfile.load(fields);
+    mRewards.load(fields);
 }
 
 void IntroScreenUIController::alert(LKeys title, LKeys body) const {
@@ -92,6 +95,17 @@ void IntroScreenUIController::onEnable() {
     mLogin.subscribe(scope);
     mTables.subscribe(scope);
     mProfile.subscribe(scope);
+    mRewards.subscribe(scope);
+    mServices.uiEvents.onWindowClosed.subscribe(scope, [this] { showBannerAfterClose("window"); });
+    mServices.uiEvents.onScreenClosed.subscribe(scope, [this] { showBannerAfterClose("screen"); });
+}
+
+void IntroScreenUIController::showBannerAfterClose(std::string_view what) {
+    scheduler().after(lifetime(), BANNER_AFTER_CLOSE, [this, what] {
+        if (game().uiState() != UIState::MainMenuScreen || IsAnyWindowOpen()) return;
+        log().debug("Showing Banner on {} closed", what);
+        mServices.ads.ShowBanner();
+    });
 }
 
 void IntroScreenUIController::InitApp() {
@@ -128,6 +142,7 @@ void IntroScreenUIController::HandleBack() {
 Steps IntroScreenUIController::askToQuit() {
     dialogBox().ShowLoadingScreen(game().GetLocTxt(LKeys::PLEASEWAIT));
     co_await seconds(QUIT_WAIT);
+    mServices.ads.ShowInterstitial(false);
     dialogBox().HideLoadingScreen();
     const Action quit = mServices.quit;
     dialogBox().Show(

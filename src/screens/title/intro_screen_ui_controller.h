@@ -33,7 +33,10 @@ public:
     /// Moves a level bar to the player's progress: slowly up, at once down. `motion` is the bar's own.
     void moveLevelBar(Slider& bar, float progress, Lifetime& motion);
 
-    void ContinueToMainMenu() { mMenu.ContinueToMainMenu(); }
+    void ContinueToMainMenu() {
+        mMenu.ContinueToMainMenu();
+        mRewards.onMainMenu();
+    }
 
     /// After a logout, the next login leads to the menu again.
     void WaitForBackendSetup() { mLogin.WaitForSetup(); }
@@ -46,8 +49,10 @@ private:
     void onCreate() override;
     void onEnable() override;
 
-    /// The quit road: a moment's wait behind the overlay, then the question.
+    /// The quit road: a moment's wait behind the overlay, an interstitial, then the question.
     Steps askToQuit();
+    /// The banner comes back a moment after the menu is uncovered.
+    void showBannerAfterClose(std::string_view what);
 
     TitleServices mServices;
     Label* versionLabel = nullptr;

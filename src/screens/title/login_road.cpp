@@ -137,6 +137,7 @@ void LoginRoad::OnPlayfabSetupComplete(bool success) {
     mUI.log().debug("OnPlayfabSetupComplete. Continue to game {}", success);
     mSetupWait.end();
     mUI.ContinueToMainMenu();
+    if (success && onSetupSucceeded) onSetupSucceeded();
 }
 
 void LoginRoad::OnLogin(bool success, LoginType /*type*/, bool /*isNewAccount*/) {

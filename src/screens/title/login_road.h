@@ -38,6 +38,9 @@ public:
     /// The menu follows the backend's next setup, as after a logout.
     void WaitForSetup();
 
+    /// After the menu that follows a backend setup which succeeded.
+    Action onSetupSucceeded;
+
 private:
     void SetupGuestAvatars();
     void CloseSplashScreen();

@@ -23,6 +23,7 @@ constexpr float COIN_COUNT_TIME = 1;
 
 /// The rate prompt waits for the menu to settle, and asks at every fifth launch.
 constexpr float RATE_DELAY = 2;
+constexpr float ADS_START_DELAY = 2;
 constexpr int RATE_EVERY = 5;
 
 /// Achievements of the levels, each advanced once per level gained.
@@ -87,6 +88,9 @@ void MainMenu::ContinueToMainMenu() {
     mainMenuProfileNameLabel->setText(ShortName(mServices.profile.playerName()));
     OnPlayerXPModified(mServices.profile.playerXP());
     mainMenuCoinsLabel->setText(std::to_string(mServices.profile.totalCoins()));
+    // The ads start once per run, however often the menu is entered.
+    ExtensionUtils::InvokeDelayed(
+        &mUI, [this] { mServices.ads.StartAdManager(); }, ADS_START_DELAY);
     ExtensionUtils::InvokeDelayed(
         &mUI, [this] { Rate(); }, RATE_DELAY);
 }

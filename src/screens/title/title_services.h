@@ -5,12 +5,15 @@
 #include "engine/store/key_value_store.h"
 #include "engine/text/localization.h"
 #include "services/achievements_manager.h"
+#include "services/ads_manager.h"
+#include "services/picture_loader.h"
 #include "services/play_fab_manager.h"
 #include "services/player_profile.h"
 #include "services/preference_manager.h"
 #include "services/sound_manager.h"
 #include "table/table_launch.h"
 #include "ui/skins/game_skins.h"
+#include "ui/ui_events.h"
 
 #include <string>
 
@@ -29,8 +32,11 @@ struct TitleServices {
     Sharing& sharing;
     PlayFabManager& login;
     AchievementsManager& achievements;
+    AdsManager& ads;
+    PictureLoader& pictures;
     Action quit;
     std::string version; ///< Of the application, as the splash shows it.
+    UIEvents& uiEvents;
 };
 
 } // namespace rummy
