@@ -22,5 +22,24 @@ TEST(PlatformHooks, TheTitleSetsNotificationsUpOnceARun) {
               1);
 }
 
+// The banners and the friend request lie over the title's menu too.
+TEST(PlatformHooks, TitleScreenshots) {
+    const char* folder = std::getenv("RUMMY_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
+    std::optional<std::string> stored;
+    {
+        TestGame first({.skin = 1});
+        first.app().preferences.setPlayerName("Meera");
+        first.app().preferences.setLoggedIn(true);
+        first.engine().store.flush();
+        stored = first.store.contents;
+    }
+    TestGame game({.skin = 1, .stored = stored});
+    game.run(5);
+    game.app().achievements.onAchievementComplete.raise(game.app().achievements.achievements[3]);
+    game.run(1.5f);
+    game.savePng(std::filesystem::path(folder) / "title-achievement.png");
+}
+
 } // namespace
 } // namespace rummy::testing

@@ -98,5 +98,18 @@ TEST_F(TwoAtATable, AnAcceptedRequestAnswersTheSenderAndMakesThemFriends) {
     EXPECT_EQ(friends, std::vector<std::string>{boId});
 }
 
+TEST_F(TwoAtATable, Screenshots) {
+    const char* folder = std::getenv("RUMMY_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
+    TestGame& bo = players[1];
+    players.run(8);
+    players.photon(0).SendMessageToRoomChat(ChatTexts::chatLine("Ann", "good luck!"));
+    players.run(1);
+    bo.savePng(std::filesystem::path(folder) / "table-unread.png");
+    bo.node("GameSceneHUD").get<GameSceneUIController>()->ShowChatWindow();
+    players.run(1);
+    bo.savePng(std::filesystem::path(folder) / "table-chat.png");
+}
+
 } // namespace
 } // namespace rummy::testing
