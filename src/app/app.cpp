@@ -175,7 +175,7 @@ void App::defineComponents() {
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
     loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
     loader.define<FortuneWheelManager>("FortuneWheelManager", mWheel);
-    loader.define<ads::TestAdsView>("TestAdsView", engine.localization);
+    loader.define<ads::TestAdsView>("TestAdsView", engine.localization, engine.input);
     defineSocialComponents(loader, mSocial);
 }
 

@@ -56,9 +56,15 @@ void TestAdsView::load(const Fields& fields) {
     mEarnedText = &fields.node("earnedText");
 }
 
-TestAdsView::TestAdsView(Node& owner, const Localization& localization)
+TestAdsView::TestAdsView(Node& owner, const Localization& localization, Input& input)
     : Component(owner), mLocalization(localization) {
     expose("CloseTestAd", [this] { close(); });
+    // As on a phone, the back key closes a full-screen ad and reaches nothing under it.
+    input.claimBack(lifetime(), [this] {
+        if (!showsFullScreen()) return false;
+        close();
+        return true;
+    });
 }
 
 std::string TestAdsView::networkName(TestNetwork network) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/input.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/localization.h"
 #include "engine/toolkit/label.h"
@@ -41,7 +42,7 @@ struct TestFullScreenAd {
 /// The test ads' overlay: a banner strip along the bottom and a full-screen panel.
 class TestAdsView final : public Component {
 public:
-    TestAdsView(Node& owner, const Localization& localization);
+    TestAdsView(Node& owner, const Localization& localization, Input& input);
 
     void load(const Fields& fields) override;
 

@@ -31,10 +31,10 @@ TEST(AdsCalls, TheMenuStartsTheAdsAndTheBackKeyShowsAnInterstitialBeforeTheQuest
     game.run(0.6f);
     EXPECT_TRUE(game.node(FULL_SCREEN).isActive());
     EXPECT_TRUE(dialog.showingDialog()) << "the question waits under the ad";
-    game.tap(CLOSE);
+    game.pressBack();
     game.run(1);
-    EXPECT_FALSE(game.node(FULL_SCREEN).isActive());
-    EXPECT_TRUE(dialog.showingDialog());
+    EXPECT_FALSE(game.node(FULL_SCREEN).isActive()) << "the back key closes a full-screen ad";
+    EXPECT_TRUE(dialog.showingDialog()) << "and reaches nothing under it";
     EXPECT_FALSE(game.engine().hasQuit());
 }
 

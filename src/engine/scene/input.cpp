@@ -143,8 +143,25 @@ Node* Input::nodeAt(Vec2 position) const {
 
 void Input::step() {
     if (!mFocused || !mFocused->isRunning()) setFocus(nullptr);
-    if (std::exchange(mWasBackPressed, false)) onBackPressed.raise();
-    if (std::exchange(mWasBackReleased, false)) onBackReleased.raise();
+    if (std::exchange(mWasBackPressed, false)) {
+        mIsBackClaimed = isBackClaimed();
+        if (!mIsBackClaimed) onBackPressed.raise();
+    }
+    if (std::exchange(mWasBackReleased, false) && !std::exchange(mIsBackClaimed, false))
+        onBackReleased.raise();
+}
+
+void Input::claimBack(const Scope& scope, std::function<bool()> claim) {
+    mBackClaims.push_back({scope, std::move(claim)});
+}
+
+bool Input::isBackClaimed() {
+    std::erase_if(mBackClaims, [](const BackClaim& each) { return !each.scope.isOpen(); });
+    // A claim may add another; the copy runs those that were there when the key went down.
+    const std::vector<BackClaim> claims = mBackClaims;
+    for (const BackClaim& each : claims)
+        if (each.scope.isOpen() && each.claim()) return true;
+    return false;
 }
 
 void Input::hover(Component* component) {

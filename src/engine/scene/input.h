@@ -3,7 +3,9 @@
 #include "engine/platform/device.h"
 #include "engine/scene/stage.h"
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace rummy {
 
@@ -78,6 +80,10 @@ public:
     void pressBack() { mWasBackPressed = true; }
     void releaseBack() { mWasBackReleased = true; }
 
+    /// Something over every scene that takes the back key first, while `scope` is open: when `claim` answers
+    /// true the key has been used, and neither its press nor its release is raised.
+    void claimBack(const Scope& scope, std::function<bool()> claim);
+
     /// Each is raised at most once a frame.
     Event<> onBackPressed;
     Event<> onBackReleased;
@@ -92,6 +98,7 @@ public:
     void step();
 
 private:
+    bool isBackClaimed();
     void hover(Component* component);
     void beginDragIfFar();
     void abandonPress();
@@ -108,6 +115,12 @@ private:
     bool mIsKeyboardShown = false;
     bool mWasBackPressed = false;
     bool mWasBackReleased = false;
+    bool mIsBackClaimed = false; ///< The press was used; its release goes with it.
+    struct BackClaim {
+        Scope scope;
+        std::function<bool()> claim;
+    };
+    std::vector<BackClaim> mBackClaims;
 };
 
 } // namespace rummy
