@@ -1,6 +1,7 @@
 #include "tools/sim/sim.h"
 
 #include "engine/toolkit/text_field.h"
+#include "hub/chat_texts.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
 #include "rules/scoring.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +52,13 @@ constexpr float AD_WATCH_FROM = 0.5f;
 constexpr float AD_WATCH_TO = 7;
 constexpr float AD_CLOSE_SETTLE = 0.5f;
 constexpr float AD_CLOSE_MOST = 5;
+/// Online, while the others play, a player says something about once in this many looks at the table.
+constexpr int CHAT_EVERY = 160;
+constexpr float CHAT_OPEN = 0.6f;
+constexpr float CHAT_READ = 1.5f;
+/// The window's own lines that show without scrolling it.
+constexpr std::array<std::string_view, 5> CHAT_PRESETS{"hello", "goodLuck", "wellPlayed", "niceMove",
+                                                       "hurry"};
 
 /// What the faults do, and how often: per hand, per turn or per decision of the player.
 struct FaultRates {
@@ -164,7 +173,10 @@ public:
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
           mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
-          mAllCards(everyCard()) {
+          mAllCards(everyCard()), mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)) {
+        mGame.app().game.onMessageRecievedEvent.subscribe(
+            mSubscriptions.scope(),
+            [this](const std::string& sender, const std::string& text) { onChatLine(sender, text); });
         // The coins of an achievement are no part of the hand's.
         mGame.app().achievements.onAchievementComplete.subscribe(
             mSubscriptions.scope(),
@@ -285,6 +297,8 @@ private:
     void closeWindow();
     bool answerRematch();
     void pauseApp(double seconds);
+    void chat();
+    void onChatLine(const std::string& sender, const std::string& text);
     void recordHand(const GameManager& table);
     bool isOnlineResults(const GameManager& table);
 
@@ -361,6 +375,9 @@ private:
     double mDialogSince = -1;
     double mAdCloseAt = -1; ///< When the sim closes the full-screen ad that shows.
     int mAdsSeen = 0;
+    /// The chat's own chances, so that it leaves the run's other choices as they were.
+    std::mt19937 mChatRandom;
+    int mChatsSent = 0;
     double mUnseenSince = -1;
 };
 
@@ -387,7 +404,9 @@ public:
     bool isCreator(const Simulation& game) const { return game.index() == mCreator; }
     int budget() const { return mBudget; }
     std::optional<std::string> roomCode; ///< The private table's code, once its creator has read it.
-    DataCache dataCache;                 ///< The games read the same assets.
+    /// Every chat line that a game's player sent, by the backend id of his login.
+    std::set<std::pair<std::string, std::string>> chatLines;
+    DataCache dataCache; ///< The games read the same assets.
 
     /// The room that a game's table is in, empty when none.
     static std::string roomOf(Simulation& game) {
@@ -1031,7 +1050,11 @@ void Simulation::decide() {
         mHand.wasTurn = false;
         mHand.showing.reset();
         // Online, a player looks up now and then while the others play: a game resumed less often runs
-        // faster.
+        // faster. Now and then he says something.
+        if (mRun != nullptr && std::uniform_int_distribution<int>(1, CHAT_EVERY)(mChatRandom) == 1) {
+            chat();
+            return;
+        }
         wait(mRun != nullptr ? 0.25f : 0.1f);
         return;
     }
@@ -1551,6 +1574,47 @@ void Simulation::nextOnlineHand() {
 
 // A window that a stray tap opened (the rules, the settings) may stand over the results: the player closes
 // it with the back key before he looks for the buttons under it.
+// A line of the window's own, or one typed with the signs that the chat's texts escape, then the window
+// closes again. What the game sends is what the run expects to see in anybody's chat.
+void Simulation::chat() {
+    Node* button = mGame.find("GameSceneHUD/mTableChatButton");
+    if (button == nullptr || !button->isShown() || !tap(*button)) {
+        wait(0.25f);
+        return;
+    }
+    wait(CHAT_OPEN);
+    const Node* window = mGame.find("GameSceneHUD/chatWindow");
+    if (window == nullptr || !window->isShown()) return;
+    std::string line;
+    if (std::uniform_int_distribution<int>(0, 1)(mChatRandom) == 0) {
+        const auto preset = CHAT_PRESETS.at(static_cast<std::size_t>(
+            std::uniform_int_distribution<int>(0, static_cast<int>(CHAT_PRESETS.size()) - 1)(mChatRandom)));
+        Node* said = mGame.find(fmt::format("GameSceneHUD/presetList/{}", preset));
+        const Node* label = said != nullptr ? said->find("label") : nullptr;
+        if (label != nullptr && tap(*said)) line = label->get<Label>()->text();
+    } else if (Node* field = mGame.find("GameSceneHUD/chatField"); field != nullptr && tap(*field)) {
+        line = fmt::format(R"(gg, "{}" | {}: {{ok}})", mIndex, ++mChatsSent);
+        mGame.engine().input.typeText(line);
+        mGame.engine().input.pressKey(Key::Enter);
+    }
+    if (!line.empty()) {
+        mRun->chatLines.emplace(mGame.app().profile.playFabID, line);
+        mGame.app().engine.log.debug("sim: {:.2f} s: says \"{}\"", mClock, line);
+    }
+    wait(CHAT_READ);
+    if (Node* close = mGame.find("GameSceneHUD/chatWindow/close"); close != nullptr && close->isShown())
+        tap(*close);
+    wait(CHAT_OPEN);
+}
+
+// A line that nobody of the run said, or said by somebody else than its sender, is a fault of the chat.
+void Simulation::onChatLine(const std::string& sender, const std::string& text) {
+    if (mRun == nullptr) return;
+    const std::string line = ChatTexts::field(ChatTexts::readLenient(text), "message");
+    if (!mRun->chatLines.contains({sender, line}))
+        violation(fmt::format("a chat line that its sender never said: \"{}\"", text));
+}
+
 void Simulation::closeWindow() {
     for (int press = 0; press < 3; ++press) {
         const auto* hud = dynamic_cast<const GameSceneUIController*>(mGame.app().tableLinks.hud);
