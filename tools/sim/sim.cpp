@@ -298,6 +298,7 @@ private:
     bool answerRematch();
     void pauseApp(double seconds);
     void chat();
+    bool closeChatWindow();
     void onChatLine(const std::string& sender, const std::string& text);
     void recordHand(const GameManager& table);
     bool isOnlineResults(const GameManager& table);
@@ -843,6 +844,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
         wait(0.6f);
         while (closeAd()) {
         }
+        // The table may have ended meanwhile (a room that was gone): the back key now would ask to quit
+        // the whole game.
+        if (table() == nullptr) {
+            isAnswered = true;
+            break;
+        }
         if (Node* yes = shown("yesButton")) {
             isAnswered = tap(*yes);
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
@@ -1025,6 +1032,7 @@ void Simulation::decide() {
         quitTable(*table);
         return;
     }
+    if (mRun != nullptr && closeChatWindow()) return;
     if (mOptions.faults) strayInput(*table);
     if (this->table() != table) return;
     if (table->mDealing || !table->mGameBegun) {
@@ -1582,17 +1590,15 @@ void Simulation::chat() {
         wait(0.25f);
         return;
     }
-    wait(CHAT_OPEN);
-    const Node* window = mGame.find("GameSceneHUD/chatWindow");
-    if (window == nullptr || !window->isShown()) return;
     std::string line;
     if (std::uniform_int_distribution<int>(0, 1)(mChatRandom) == 0) {
         const auto preset = CHAT_PRESETS.at(static_cast<std::size_t>(
             std::uniform_int_distribution<int>(0, static_cast<int>(CHAT_PRESETS.size()) - 1)(mChatRandom)));
-        Node* said = mGame.find(fmt::format("GameSceneHUD/presetList/{}", preset));
+        Node* said = waitFor(fmt::format("GameSceneHUD/presetList/{}", preset), CHAT_OPEN * 3);
         const Node* label = said != nullptr ? said->find("label") : nullptr;
         if (label != nullptr && tap(*said)) line = label->get<Label>()->text();
-    } else if (Node* field = mGame.find("GameSceneHUD/chatField"); field != nullptr && tap(*field)) {
+    } else if (Node* field = waitFor("GameSceneHUD/chatField", CHAT_OPEN * 3);
+               field != nullptr && tap(*field)) {
         line = fmt::format(R"(gg, "{}" | {}: {{ok}})", mIndex, ++mChatsSent);
         mGame.engine().input.typeText(line);
         mGame.engine().input.pressKey(Key::Enter);
@@ -1602,9 +1608,16 @@ void Simulation::chat() {
         mGame.app().engine.log.debug("sim: {:.2f} s: says \"{}\"", mClock, line);
     }
     wait(CHAT_READ);
-    if (Node* close = mGame.find("GameSceneHUD/chatWindow/close"); close != nullptr && close->isShown())
-        tap(*close);
+    closeChatWindow();
+}
+
+// The window goes by its close button, as a player closes it; one that opened late goes the same way.
+bool Simulation::closeChatWindow() {
+    const Node* window = mGame.find("GameSceneHUD/chatWindow");
+    if (window == nullptr || !window->isActive()) return false;
+    if (Node* close = waitFor("GameSceneHUD/chatWindow/close", CHAT_OPEN * 3)) tap(*close);
     wait(CHAT_OPEN);
+    return true;
 }
 
 // A line that nobody of the run said, or said by somebody else than its sender, is a fault of the chat.
