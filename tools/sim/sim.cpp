@@ -54,6 +54,11 @@ constexpr float AD_CLOSE_SETTLE = 0.5f;
 constexpr float AD_CLOSE_MOST = 5;
 /// Online, while the others play, a player says something about once in this many looks at the table.
 constexpr int CHAT_EVERY = 160;
+/// How many rewarded videos a player down to his last coins watches before he gives up.
+constexpr int FREE_COIN_VIDEOS = 5;
+/// A rewarded video runs this long at most before its reward, and its window comes this fast.
+constexpr float REWARD_VIDEO_MOST = 10;
+constexpr float VIDEO_OPENS = 3;
 constexpr float CHAT_OPEN = 0.6f;
 constexpr float CHAT_READ = 1.5f;
 /// The window's own lines that show without scrolling it.
@@ -242,6 +247,7 @@ private:
     Node* waitFor(std::string_view path, float seconds = 10);
     bool tapWhenShown(std::string_view path);
     bool isBroke();
+    bool earnFreeCoins();
 
     // The clock and the checks.
     void frame();
@@ -766,7 +772,37 @@ void Simulation::openTable() {
     mTitleSince = -1;
 }
 
-// A table takes more than 80 coins, and nothing in the game gives a broke player more: the run ends there.
+// Online, a player down to his last coins takes the free ones: a rewarded video of the menu, watched to its
+// reward, as often as it takes.
+bool Simulation::earnFreeCoins() {
+    const auto isShort = [this] { return mGame.app().profile.totalCoins() <= MINIMUM_STAKE; };
+    for (int video = 0; video < FREE_COIN_VIDEOS && isShort() && !mShouldStop; ++video) {
+        if (!tapOnTitle("IntroScene/freeCoinsButton")) break;
+        // The question slides in before its buttons can be pressed.
+        Node* view = waitFor("yesButton", VIDEO_OPENS);
+        wait(0.5f);
+        if (view == nullptr || !tap(*view)) continue;
+        float waited = 0;
+        for (; waited < VIDEO_OPENS && !mGame.find("overlays/testAds/fullScreen")->isShown(); waited += FRAME)
+            frame();
+        for (waited = 0; waited < REWARD_VIDEO_MOST && !mGame.find("overlays/testAds/earnedText")->isShown();
+             waited += FRAME)
+            frame();
+        if (Node* close = mGame.find("overlays/testAds/fullScreen/closeButton");
+            close != nullptr && tap(*close))
+            wait(AD_CLOSE_SETTLE);
+        if (Node* ok = waitFor("okButton", VIDEO_OPENS)) {
+            wait(0.5f);
+            tap(*ok);
+        }
+        mGame.app().engine.log.debug("sim: {:.2f} s: has {} coins after a video", mClock,
+                                     mGame.app().profile.totalCoins());
+        wait(THINK_TO);
+    }
+    return !isShort();
+}
+
+// A table takes more than 80 coins: a player who cannot get more ends the run there.
 bool Simulation::isBroke() {
     if (mGame.app().profile.totalCoins() > MINIMUM_STAKE) return false;
     mReport.broke = true;
@@ -1502,6 +1538,10 @@ void Simulation::openOnlineTable() {
     mustLeave = false;
     mHandsInRoom.clear();
     const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    if (!earnFreeCoins() && isBroke()) {
+        mIsOpening = false;
+        return;
+    }
     // A question that pops up (to rate the game) may take a tap meant for the menu: the player looks, goes
     // back to the menu and tries once more.
     bool isChosen = false;
