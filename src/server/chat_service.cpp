@@ -1,6 +1,7 @@
 #include "server/chat_service.h"
 
 #include "net/wire.h"
+#include "server/request_body.h"
 #include "server/text_rules.h"
 
 #include <fmt/core.h>
@@ -16,23 +17,11 @@ namespace events = net::events;
 
 namespace {
 
-/// Thrown by the readers of a request's body; becomes its refusal.
-struct BadRequest {
-    Refusal refusal;
-};
-
-[[noreturn]] void refuse(ErrorCode code, std::string message) {
-    throw BadRequest{{code, std::move(message)}};
-}
-
-[[noreturn]] void invalid(std::string message) {
-    refuse(ErrorCode::InvalidParams, std::move(message));
-}
-
-const json* memberOf(const json& body, const char* key) {
-    const auto found = body.find(key);
-    return found == body.end() || found->is_null() ? nullptr : &*found;
-}
+using body::BadRequest;
+using body::eventMessage;
+using body::invalid;
+using body::memberOf;
+using body::refuse;
 
 std::string readText(const json& body, const char* key, std::size_t least, std::size_t most) {
     const json* value = memberOf(body, key);
@@ -66,10 +55,6 @@ std::vector<std::string> readNames(const json& body, const char* key, std::size_
         names.push_back(name.get<std::string>());
     }
     return names;
-}
-
-std::string eventMessage(std::string_view name, const json& body) {
-    return json{{"event", name}, {"body", body}}.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string statusEvent(const std::string& userId, int status) {

@@ -1,6 +1,7 @@
 #include "server/room_service.h"
 
 #include "net/wire.h"
+#include "server/request_body.h"
 #include "server/text_rules.h"
 
 #include <fmt/core.h>
@@ -16,23 +17,11 @@ namespace events = net::events;
 
 namespace {
 
-/// Thrown by the readers of a request's body; becomes its refusal.
-struct BadRequest {
-    Refusal refusal;
-};
-
-[[noreturn]] void refuse(ErrorCode code, std::string message) {
-    throw BadRequest{{code, std::move(message)}};
-}
-
-[[noreturn]] void invalid(std::string message) {
-    refuse(ErrorCode::InvalidParams, std::move(message));
-}
-
-const json* memberOf(const json& body, const char* key) {
-    const auto found = body.find(key);
-    return found == body.end() || found->is_null() ? nullptr : &*found;
-}
+using body::BadRequest;
+using body::eventMessage;
+using body::invalid;
+using body::memberOf;
+using body::refuse;
 
 std::string readText(const json& body, const char* key, std::size_t most, bool required) {
     const json* value = memberOf(body, key);
@@ -94,10 +83,6 @@ void checkProperties(const json& properties, bool mayRemove) {
     if (properties.dump().size() > rooms::MAX_PROPERTIES_BYTES) {
         invalid(fmt::format("properties come to at most {} bytes", rooms::MAX_PROPERTIES_BYTES));
     }
-}
-
-std::string eventMessage(std::string_view name, const json& body) {
-    return json{{"event", name}, {"body", body}}.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json playerJson(int actor, const std::string& nickname, const json& properties) {
