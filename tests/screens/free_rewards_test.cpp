@@ -1,6 +1,7 @@
 #include "screens/title/free_rewards.h"
 #include "services/fortune_wheel_manager.h"
 #include "tests/support/game/fake_picture_fetcher.h"
+#include "tests/support/game/fit_checks.h"
 #include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
@@ -403,20 +404,6 @@ TEST(HouseAd, AFailedPictureOrAWindowInTheWayShowsNothing) {
         game.run(SETTLE);
         EXPECT_FALSE(game.node("IntroScene/houseAdWindow").isShown());
     }
-}
-
-// Labels that are cut and buttons smaller than a finger, among what shows below `node`.
-std::vector<std::string> faultsBelow(const Node& node) {
-    std::vector<std::string> faults;
-    node.visit([&](const Node& each) {
-        if (!each.isShown()) return;
-        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
-            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
-        const Vec2 size = each.worldBounds().size();
-        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
-            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
-    });
-    return faults;
 }
 
 TEST(FortuneWheel, ItsWindowFitsEveryLanguageWithEitherButton) {

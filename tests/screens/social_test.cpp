@@ -8,6 +8,7 @@
 #include "screens/social/row_picture.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "tests/support/game/fake_picture_fetcher.h"
+#include "tests/support/game/fit_checks.h"
 #include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
@@ -498,21 +499,6 @@ TEST(Social, ARowsPictureComesFromItsAddressElseTheSocialNetworkElseTheAvatarAnd
         EXPECT_EQ(fetcher.downloads.size(), test.downloads.size()) << "a picture found is kept in the row";
         EXPECT_EQ(picture.picture(), row.profileSprite);
     }
-}
-
-/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
-/// unit of the layout is a pixel.
-std::vector<std::string> faultsBelow(const Node& node) {
-    std::vector<std::string> faults;
-    node.visit([&](const Node& each) {
-        if (!each.isShown()) return;
-        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
-            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
-        const Vec2 size = each.worldBounds().size();
-        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
-            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
-    });
-    return faults;
 }
 
 TEST(Social, TheWindowsAndTheMenuFitInEveryLanguageWithEveryButtonLargeEnoughToTouch) {

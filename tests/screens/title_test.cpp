@@ -1,4 +1,5 @@
 #include "screens/title/intro_screen_ui_controller.h"
+#include "tests/support/game/fit_checks.h"
 #include "tests/support/game/online_game.h"
 
 #include <gmock/gmock.h>
@@ -48,21 +49,6 @@ std::optional<std::string> storedPlayer(std::string_view name, int coins) {
     game.app().preferences.setCoins(coins);
     game.engine().store.flush();
     return game.store.contents;
-}
-
-/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
-/// unit of the layout is a pixel.
-std::vector<std::string> faultsBelow(const Node& node) {
-    std::vector<std::string> faults;
-    node.visit([&](const Node& each) {
-        if (!each.isShown()) return;
-        if (auto* label = each.get<Label>(); label != nullptr && !label->fits())
-            faults.push_back(fmt::format("{} \"{}\" is cut", each.name(), label->text()));
-        const Vec2 size = each.worldBounds().size();
-        if (each.get<UIButton>() != nullptr && (size.x < 72 || size.y < 72))
-            faults.push_back(fmt::format("{} is {} x {}", each.name(), size.x, size.y));
-    });
-    return faults;
 }
 
 constexpr std::array LANGUAGES{"english", "french", "german", "spanish", "italian", "portuguese"};

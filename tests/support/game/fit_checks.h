@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/scene/node.h"
+
+#include <string>
+#include <vector>
+
+namespace rummy::testing {
+
+/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
+/// unit of the layout is a pixel.
+std::vector<std::string> faultsBelow(const Node& node);
+
+} // namespace rummy::testing
