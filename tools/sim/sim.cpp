@@ -279,6 +279,15 @@ private:
     void openTable();
     void newHand();
     void decide();
+    void answerDialog();
+    bool decideAwayFromHand(GameManager* table);
+    void waitForSeats(GameManager& table);
+    void reportStuckHand(GameManager& table);
+    void checkResults(GameManager& table);
+    void checkLoss(const Player& seat, const Validator& validator);
+    void afterResults();
+    void decideInHand(GameManager& table);
+    void waitForTurn();
     bool closeAd();
     void backAtTitle();
     void playTurn(GameManager& table);
@@ -916,61 +925,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
 void Simulation::decide() {
     if (closeAd()) return;
     if (mGame.app().ui.dialogBox.showingDialog()) {
-        if (mDialogSince < 0) mDialogSince = mClock;
-        if (mClock - mDialogSince > stuckSeconds()) {
-            ++mReport.stuck;
-            violation(fmt::format("stuck: a dialog stayed up for {} s", stuckSeconds()));
-            mShouldStop = true;
-            return;
-        }
-        think();
-        if (mRun != nullptr && answerRematch()) return;
-        // A question (the quit of the back key) is answered no: the sim quits by its own plan. A message has
-        // only its OK; the wrong first show's ends the table.
-        if (Node* no = findShown(mGame.engine().stage.root(), "noButton")) {
-            tap(*no);
-            return;
-        }
-        Node* ok = findShown(mGame.engine().stage.root(), "okButton");
-        if (ok == nullptr) return;
-        const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
-        const Label* label = title != nullptr ? title->get<Label>() : nullptr;
-        GameManager* table = this->table();
-        if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
-            mHand.isSeen) {
-            handEnded("wrong show");
-            mHand.table = nullptr;
-        }
-        tap(*ok);
+        answerDialog();
         return;
     }
     mDialogSince = -1;
     GameManager* table = this->table();
-    if (mRun != nullptr && table == nullptr) {
-        // Back at the title: the run says when to go to a table again.
-        backAtTitle();
-        wait(0.25f);
-        return;
-    }
-    if (mRun != nullptr && mIsHandStale) {
-        mIsHandStale = false;
-        mChipsAtLastEnd.reset();
-        newHand();
-        return;
-    }
-    if (mRun != nullptr && mIsLeaving) {
-        wait(0.1f);
-        return;
-    }
-    if (mRun != nullptr && mustLeave) {
-        mustLeave = false;
-        leaveTable();
-        return;
-    }
-    if (mRun != nullptr && table != mHand.table) {
-        newHand();
-        return;
-    }
+    if (mRun != nullptr && decideAwayFromHand(table)) return;
     if (table == nullptr || table != mHand.table) {
         // The title scene, after a wrong show: a moment there, then a new table.
         if (mTitleSince < 0) mTitleSince = mClock;
@@ -978,90 +938,19 @@ void Simulation::decide() {
         frame();
         return;
     }
-    if (mRun != nullptr && mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered &&
-        !mHand.isSeen && table->mGameFinished && mRun->isRequester(*this)) {
-        // The one who was to ask for the rematch has gone before his question came: the next one asks.
-        askForRematch();
-        return;
-    }
     if (table->mPlayers.empty() || !mHand.isSeen) {
-        if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
-        if (mClock - mUnseenSince > stuckSeconds()) {
-            ++mReport.stuck;
-            violation(fmt::format("stuck: no new hand began for {} s", stuckSeconds()));
-            if (mRun == nullptr) {
-                mShouldStop = true;
-            } else {
-                mUnseenSince = -1;
-                quitTable(*table);
-                return;
-            }
-        }
-        if (mRun != nullptr) {
-            wait(0.25f);
-            return;
-        }
-        frame();
+        waitForSeats(*table);
         return;
     }
     mUnseenSince = -1;
     if (mClock - mHand.lastProgress > stuckSeconds()) {
-        ++mReport.stuck;
-        violation(fmt::format(
-            "stuck: nothing moved for {} s (turn {}, show mode {}, declared {}, results {}, "
-            "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {} at {} s)",
-            stuckSeconds(), table->mCurrentPlayerTurn, table->mShowMode,
-            table->declarations.mNoOfPlayersDeclared, table->animated, table->localPlayer().mDeclared,
-            mHand.isTimingOut, table->placeOf(table->localPlayer()).mTimer->coolingDown() ? "runs" : "stands",
-            table->placeOf(table->localPlayer()).mTimer->node().isActive() ? "" : " hidden",
-            table->placeOf(table->localPlayer()).mTimer->mId,
-            table->placeOf(table->localPlayer()).mTimer->totalSecs()));
+        reportStuckHand(*table);
         quitTable(*table);
         return;
     }
-    const Player& local = table->localPlayer();
     if (table->animated && !table->mPlaces.front().mProfile->isActive()) {
-        int points = 0;
-        const Player* winner = table->playerById(table->mRoundWinner);
-        const Validator validator = table->validator();
-        for (const Player& seat : table->mPlayers) {
-            if (&seat == winner) {
-                if (seat.mRoundPoints != 0) violation(fmt::format("the winner loses {}", seat.mRoundPoints));
-                continue;
-            }
-            points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
-            // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
-            if (winner != nullptr && seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
-                violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
-            // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
-            // Seats first seen declared together (the game was away) may each have been the first.
-            const bool isFirstWrong =
-                mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
-            const int cost = isFirstWrong && mHand.firstDeclared.size() == 1
-                                 ? MAX_LOSING_POINTS
-                                 : getLosingPoints(seat, validator);
-            const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
-            if (winner != nullptr && !seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() &&
-                seat.mRoundPoints != cost && !mayBeFirst)
-                violation(
-                    fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
-        }
-        if (winner == nullptr) points = 0;
-        if (mHand.coinsFlown != points)
-            violation(
-                fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
-        if (winner != nullptr && table->isLocal(*winner)) ++mReport.localWins;
-        handEnded("results");
-        if (mRun != nullptr) {
-            nextOnlineHand();
-            return;
-        }
-        if (mReport.hands >= mOptions.hands) return;
-        think();
-        // The seats are those of the last hand until the next deal, which the checks wait for.
-        newHand();
-        playAgain();
-        frame();
+        checkResults(*table);
+        afterResults();
         return;
     }
     if (mHand.quitAt >= 0 && mClock > mHand.quitAt) {
@@ -1071,9 +960,159 @@ void Simulation::decide() {
     if (mRun != nullptr && closeChatWindow()) return;
     if (mOptions.faults) strayInput(*table);
     if (this->table() != table) return;
-    if (table->mDealing || !table->mGameBegun) {
-        if (table->mDealing && !mHand.isDragInDealDone && chance(mRates.dragInDealPerHand))
-            dragInDeal(*table);
+    decideInHand(*table);
+}
+
+void Simulation::answerDialog() {
+    if (mDialogSince < 0) mDialogSince = mClock;
+    if (mClock - mDialogSince > stuckSeconds()) {
+        ++mReport.stuck;
+        violation(fmt::format("stuck: a dialog stayed up for {} s", stuckSeconds()));
+        mShouldStop = true;
+        return;
+    }
+    think();
+    if (mRun != nullptr && answerRematch()) return;
+    // A question (the quit of the back key) is answered no: the sim quits by its own plan. A message has
+    // only its OK; the wrong first show's ends the table.
+    if (Node* no = findShown(mGame.engine().stage.root(), "noButton")) {
+        tap(*no);
+        return;
+    }
+    Node* ok = findShown(mGame.engine().stage.root(), "okButton");
+    if (ok == nullptr) return;
+    const Node* title = findShown(mGame.engine().stage.root(), "dialogTitle");
+    const Label* label = title != nullptr ? title->get<Label>() : nullptr;
+    GameManager* table = this->table();
+    if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
+        mHand.isSeen) {
+        handEnded("wrong show");
+        mHand.table = nullptr;
+    }
+    tap(*ok);
+}
+
+bool Simulation::decideAwayFromHand(GameManager* table) {
+    if (table == nullptr) {
+        // Back at the title: the run says when to go to a table again.
+        backAtTitle();
+        wait(0.25f);
+        return true;
+    }
+    if (mIsHandStale) {
+        mIsHandStale = false;
+        mChipsAtLastEnd.reset();
+        newHand();
+        return true;
+    }
+    if (mIsLeaving) {
+        wait(0.1f);
+        return true;
+    }
+    if (mustLeave) {
+        mustLeave = false;
+        leaveTable();
+        return true;
+    }
+    if (table != mHand.table) {
+        newHand();
+        return true;
+    }
+    if (mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered && !mHand.isSeen &&
+        table->mGameFinished && mRun->isRequester(*this)) {
+        // The one who was to ask for the rematch has gone before his question came: the next one asks.
+        askForRematch();
+        return true;
+    }
+    return false;
+}
+
+void Simulation::waitForSeats(GameManager& table) {
+    if (mUnseenSince < 0 || (mRun != nullptr && isInUnlimitedWait())) mUnseenSince = mClock;
+    if (mClock - mUnseenSince > stuckSeconds()) {
+        ++mReport.stuck;
+        violation(fmt::format("stuck: no new hand began for {} s", stuckSeconds()));
+        if (mRun == nullptr) {
+            mShouldStop = true;
+        } else {
+            mUnseenSince = -1;
+            quitTable(table);
+            return;
+        }
+    }
+    if (mRun != nullptr) {
+        wait(0.25f);
+        return;
+    }
+    frame();
+}
+
+void Simulation::reportStuckHand(GameManager& table) {
+    ++mReport.stuck;
+    const Timer& ring = *table.placeOf(table.localPlayer()).mTimer;
+    violation(
+        fmt::format("stuck: nothing moved for {} s (turn {}, show mode {}, declared {}, results {}, "
+                    "this seat declared {}, waiting for its time-out {}, its ring {}{} for seat {} at {} s)",
+                    stuckSeconds(), table.mCurrentPlayerTurn, table.mShowMode,
+                    table.declarations.mNoOfPlayersDeclared, table.animated, table.localPlayer().mDeclared,
+                    mHand.isTimingOut, ring.coolingDown() ? "runs" : "stands",
+                    ring.node().isActive() ? "" : " hidden", ring.mId, ring.totalSecs()));
+}
+
+// Every losing seat pays what its groups cost, and the coins that fly to the winner are what they lost.
+void Simulation::checkResults(GameManager& table) {
+    int points = 0;
+    const Player* winner = table.playerById(table.mRoundWinner);
+    const Validator validator = table.validator();
+    for (const Player& seat : table.mPlayers) {
+        if (&seat == winner) {
+            if (seat.mRoundPoints != 0) violation(fmt::format("the winner loses {}", seat.mRoundPoints));
+            continue;
+        }
+        points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
+        if (winner != nullptr) checkLoss(seat, validator);
+    }
+    if (winner == nullptr) points = 0;
+    if (mHand.coinsFlown != points)
+        violation(
+            fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
+    if (winner != nullptr && table.isLocal(*winner)) ++mReport.localWins;
+}
+
+void Simulation::checkLoss(const Player& seat, const Validator& validator) {
+    // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
+    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
+        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
+    // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
+    // Seats first seen declared together (the game was away) may each have been the first.
+    const bool isFirstWrong = mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
+    const int cost = isFirstWrong && mHand.firstDeclared.size() == 1 ? MAX_LOSING_POINTS
+                                                                     : getLosingPoints(seat, validator);
+    const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
+    if (!seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() && seat.mRoundPoints != cost &&
+        !mayBeFirst)
+        violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
+}
+
+void Simulation::afterResults() {
+    handEnded("results");
+    if (mRun != nullptr) {
+        nextOnlineHand();
+        return;
+    }
+    if (mReport.hands >= mOptions.hands) return;
+    think();
+    // The seats are those of the last hand until the next deal, which the checks wait for.
+    newHand();
+    playAgain();
+    frame();
+}
+
+// The hand is on and the local seat is in it: the deal, the others' turns, the show, or its own turn.
+void Simulation::decideInHand(GameManager& table) {
+    const Player& local = table.localPlayer();
+    if (table.mDealing || !table.mGameBegun) {
+        if (table.mDealing && !mHand.isDragInDealDone && chance(mRates.dragInDealPerHand)) dragInDeal(table);
         mHand.isDragInDealDone = true;
         if (mRun != nullptr) {
             wait(0.25f);
@@ -1082,24 +1121,16 @@ void Simulation::decide() {
         frame();
         return;
     }
-    if (local.mDeclared || table->animated) {
+    if (local.mDeclared || table.animated) {
         wait(0.2f);
         return;
     }
-    if (table->mShowMode) {
-        playShow(*table);
+    if (table.mShowMode) {
+        playShow(table);
         return;
     }
     if (!local.mIsTurn) {
-        mHand.wasTurn = false;
-        mHand.showing.reset();
-        // Online, a player looks up now and then while the others play: a game resumed less often runs
-        // faster. Now and then he says something.
-        if (mRun != nullptr && std::uniform_int_distribution<int>(1, CHAT_EVERY)(mChatRandom) == 1) {
-            chat();
-            return;
-        }
-        wait(mRun != nullptr ? 0.25f : 0.1f);
+        waitForTurn();
         return;
     }
     if (!mHand.wasTurn) {
@@ -1113,7 +1144,19 @@ void Simulation::decide() {
         wait(0.5f);
         return;
     }
-    playTurn(*table);
+    playTurn(table);
+}
+
+void Simulation::waitForTurn() {
+    mHand.wasTurn = false;
+    mHand.showing.reset();
+    // Online, a player looks up now and then while the others play: a game resumed less often runs
+    // faster. Now and then he says something.
+    if (mRun != nullptr && std::uniform_int_distribution<int>(1, CHAT_EVERY)(mChatRandom) == 1) {
+        chat();
+        return;
+    }
+    wait(mRun != nullptr ? 0.25f : 0.1f);
 }
 
 // However the table ended (a dialog, a declined rematch, the continue button), it stored what it held, and
