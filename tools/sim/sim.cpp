@@ -302,7 +302,10 @@ private:
 
     // Online.
     void signUp();
+    void waitForLogin();
     void openOnlineTable();
+    bool chooseOnlineTable();
+    void readRoomCode();
     bool typeRoomCode(const std::string& code);
     bool tapOnTitle(std::string_view path);
     void backToMenu();
@@ -483,6 +486,9 @@ private:
         double firstAt = -1;
     };
 
+    void step(std::chrono::steady_clock::time_point start);
+    void watchSessions();
+    int violations() const;
     void startSession();
     void strikeNetwork();
     void watchLetGo(Seat& seat);
@@ -1494,16 +1500,7 @@ void Simulation::signUp() {
             violation("the title does not offer the guest login");
             mShouldStop = true;
         }
-        // The login screen again, once the splash has come and gone, is a failed login.
-        bool isAway = false;
-        for (int n = 0; n < 600 && !mShouldStop; ++n) {
-            const UIState state = mGame.app().game.uiState();
-            if (state == UIState::MainMenuScreen) break;
-            if (state != UIState::LoginScreen) isAway = true;
-            if (isAway && state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen())
-                break;
-            wait(0.1f);
-        }
+        waitForLogin();
         if (mGame.app().game.uiState() == UIState::MainMenuScreen) break;
     }
     if (mGame.app().game.uiState() != UIState::MainMenuScreen) {
@@ -1511,6 +1508,19 @@ void Simulation::signUp() {
         mShouldStop = true;
     }
     mIsOpening = false;
+}
+
+// Until the menu shows, or the login screen again once the splash has come and gone: a failed login.
+void Simulation::waitForLogin() {
+    bool isAway = false;
+    for (int n = 0; n < 600 && !mShouldStop; ++n) {
+        const UIState state = mGame.app().game.uiState();
+        if (state == UIState::MainMenuScreen) return;
+        if (state != UIState::LoginScreen) isAway = true;
+        if (isAway && state == UIState::LoginScreen && !mGame.app().ui.dialogBox.showingLoadingScreen())
+            return;
+        wait(0.1f);
+    }
 }
 
 std::optional<std::string> Simulation::shownRoomCode() {
@@ -1580,11 +1590,29 @@ void Simulation::openOnlineTable() {
     mBudget = mRun->budget();
     mustLeave = false;
     mHandsInRoom.clear();
-    const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
-    if (!earnFreeCoins() && isBroke()) {
+    if ((!earnFreeCoins() && isBroke()) || !chooseOnlineTable()) {
         mIsOpening = false;
         return;
     }
+    for (int n = 0; n < 200 && table() == nullptr; ++n) wait(0.05f);
+    newHand();
+    mTitleSince = -1;
+    if (table() != nullptr && mOptions.table == TableKind::Private && mRun->isCreator(*this)) readRoomCode();
+    mIsOpening = false;
+    // Some come and go again before the deal.
+    if (table() != nullptr && chance(0.06)) {
+        fault("come_and_go");
+        wait(uniform(0.1, 4));
+        if (table() != nullptr && !mHand.isSeen) {
+            leaveTable();
+            if (mOptions.table == TableKind::Random) --session; // and come again
+        }
+    }
+}
+
+// The menu's way to the run's kind of table; false, back at the menu, when there is none.
+bool Simulation::chooseOnlineTable() {
+    const std::string seats(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
     // A question that pops up (to rate the game) may take a tap meant for the menu: the player looks, goes
     // back to the menu and tries once more.
     bool isChosen = false;
@@ -1603,8 +1631,7 @@ void Simulation::openOnlineTable() {
             if (!mRun->roomCode) {
                 // No table to join: back to the menu.
                 backToMenu();
-                mIsOpening = false;
-                return;
+                return false;
             }
             isChosen = isChosen && typeRoomCode(*mRun->roomCode);
         }
@@ -1612,30 +1639,18 @@ void Simulation::openOnlineTable() {
     if (!isChosen) {
         violation("the title's menu does not open the online table");
         backToMenu();
-        mIsOpening = false;
-        return;
     }
-    for (int n = 0; n < 200 && table() == nullptr; ++n) wait(0.05f);
-    newHand();
-    mTitleSince = -1;
-    if (table() != nullptr && mOptions.table == TableKind::Private && mRun->isCreator(*this)) {
-        for (int n = 0; n < 600 && table() != nullptr && !mRun->roomCode; ++n) {
-            mRun->roomCode = shownRoomCode();
-            if (!mRun->roomCode) wait(0.1f);
-        }
-        if (!mRun->roomCode && table() != nullptr && !mGame.app().ui.dialogBox.showingDialog())
-            violation("the private table shows no code");
+    return isChosen;
+}
+
+// The creator of a private table reads its code off the table, for the friends.
+void Simulation::readRoomCode() {
+    for (int n = 0; n < 600 && table() != nullptr && !mRun->roomCode; ++n) {
+        mRun->roomCode = shownRoomCode();
+        if (!mRun->roomCode) wait(0.1f);
     }
-    mIsOpening = false;
-    // Some come and go again before the deal.
-    if (table() != nullptr && chance(0.06)) {
-        fault("come_and_go");
-        wait(uniform(0.1, 4));
-        if (table() != nullptr && !mHand.isSeen) {
-            leaveTable();
-            if (mOptions.table == TableKind::Random) --session; // and come again
-        }
-    }
+    if (!mRun->roomCode && table() != nullptr && !mGame.app().ui.dialogBox.showingDialog())
+        violation("the private table shows no code");
 }
 
 // After the results of an online hand: the next one, a rematch, or the continue button.
@@ -1939,69 +1954,7 @@ Report OnlineRun::play() {
         seat->fiber = std::make_unique<Fiber>([game] { game->playOnline(); });
         mSeats.push_back(std::move(seat));
     }
-    const double frame = mOptions.frame;
-    const auto violations = [this] {
-        int count = mReport.violations;
-        for (const std::unique_ptr<Seat>& seat : mSeats) count += seat->game->report().violations;
-        return count;
-    };
-    while (!mIsOver) {
-        mNow += frame;
-        mWallClock.seconds = mNow;
-        mNetwork.advanceTo(mNow);
-        for (const std::unique_ptr<Seat>& seat : mSeats)
-            seat->game->game().engine().step(static_cast<float>(frame));
-        for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
-        for (const std::unique_ptr<Seat>& seat : mSeats) watchLetGo(*seat);
-        if (mOptions.faults && !mOptions.connector) strikeNetwork();
-        // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
-        // keeps to its pace.
-        if (mOptions.connector) {
-            do {
-                std::this_thread::yield();
-            } while (mOptions.pace > 0 &&
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
-                             mOptions.pace <
-                         mNow);
-        }
-
-        // A session ends when every game is back at the title; a game that waits for ever for the others
-        // (friends who do not come, a rematch not answered) leaves when they are all gone.
-        bool isAllAtTitle = true;
-        for (const std::unique_ptr<Seat>& seat : mSeats) {
-            Simulation& game = *seat->game;
-            if (!game.isAtTitle() || game.session < mSession) isAllAtTitle = false;
-            if (!game.isInUnlimitedWait() || game.mustLeave) continue;
-            bool isAlone = true;
-            for (const std::unique_ptr<Seat>& other : mSeats) {
-                Simulation& them = *other->game;
-                const bool isGone =
-                    (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
-                if (other != seat && !isGone) isAlone = false;
-            }
-            if (!isAlone) seat->aloneSince = -1;
-            if (isAlone && seat->aloneSince < 0) seat->aloneSince = mNow;
-            if (isAlone && mNow - seat->aloneSince > 30) game.mustLeave = true;
-        }
-        if (isAllAtTitle && mAllAtTitleSince < 0) mAllAtTitleSince = mNow;
-        if (!isAllAtTitle) mAllAtTitleSince = -1;
-        if (mSession == 0 || (isAllAtTitle && mNow - mAllAtTitleSince > 1)) {
-            mAllAtTitleSince = -1;
-            startSession();
-        }
-
-        for (const std::unique_ptr<Seat>& seat : mSeats)
-            if (mNow >= seat->wakeAt) seat->fiber->resume();
-
-        // The last hand's other games come to its results a little later.
-        if (mReport.hands >= mOptions.hands && mDoneAt < 0) mDoneAt = mNow;
-        if ((mDoneAt >= 0 && mNow - mDoneAt > 10) || violations() >= mOptions.maxViolations) mIsOver = true;
-        if (mNow - mLastHandAt > 20 * STUCK_SECONDS) { // 3000 s
-            ++mReport.stuck;
-            violation("stuck: no table ended a hand for 3000 s");
-            mIsOver = true;
-        }
-    }
+    while (!mIsOver) step(start);
     // RUMMY_SIM_LOG=PATH keeps every game's log, written to PATH.0, PATH.1, …: the way to see why a seed
     // fails.
     if (const char* log = std::getenv("RUMMY_SIM_LOG"))
@@ -2023,6 +1976,72 @@ Report OnlineRun::play() {
     mReport.virtualSeconds = mNow;
     mReport.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return mReport;
+}
+
+// One frame of the run: the network, every game and the checks, then the games whose wait is over.
+void OnlineRun::step(std::chrono::steady_clock::time_point start) {
+    mNow += mOptions.frame;
+    mWallClock.seconds = mNow;
+    mNetwork.advanceTo(mNow);
+    for (const std::unique_ptr<Seat>& seat : mSeats)
+        seat->game->game().engine().step(static_cast<float>(mOptions.frame));
+    for (const std::unique_ptr<Seat>& seat : mSeats) seat->game->checkOnline();
+    for (const std::unique_ptr<Seat>& seat : mSeats) watchLetGo(*seat);
+    if (mOptions.faults && !mOptions.connector) strikeNetwork();
+    // A real server answers on its own threads, in real time: the run gives it a chance each frame, and
+    // keeps to its pace.
+    if (mOptions.connector) {
+        do {
+            std::this_thread::yield();
+        } while (mOptions.pace > 0 &&
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                         mOptions.pace <
+                     mNow);
+    }
+    watchSessions();
+    for (const std::unique_ptr<Seat>& seat : mSeats)
+        if (mNow >= seat->wakeAt) seat->fiber->resume();
+
+    // The last hand's other games come to its results a little later.
+    if (mReport.hands >= mOptions.hands && mDoneAt < 0) mDoneAt = mNow;
+    if ((mDoneAt >= 0 && mNow - mDoneAt > 10) || violations() >= mOptions.maxViolations) mIsOver = true;
+    if (mNow - mLastHandAt > 20 * STUCK_SECONDS) { // 3000 s
+        ++mReport.stuck;
+        violation("stuck: no table ended a hand for 3000 s");
+        mIsOver = true;
+    }
+}
+
+int OnlineRun::violations() const {
+    int count = mReport.violations;
+    for (const std::unique_ptr<Seat>& seat : mSeats) count += seat->game->report().violations;
+    return count;
+}
+
+// A session ends when every game is back at the title; a game that waits for ever for the others (friends
+// who do not come, a rematch not answered) leaves when they are all gone.
+void OnlineRun::watchSessions() {
+    bool isAllAtTitle = true;
+    for (const std::unique_ptr<Seat>& seat : mSeats) {
+        Simulation& game = *seat->game;
+        if (!game.isAtTitle() || game.session < mSession) isAllAtTitle = false;
+        if (!game.isInUnlimitedWait() || game.mustLeave) continue;
+        bool isAlone = true;
+        for (const std::unique_ptr<Seat>& other : mSeats) {
+            Simulation& them = *other->game;
+            const bool isGone = (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
+            if (other != seat && !isGone) isAlone = false;
+        }
+        if (!isAlone) seat->aloneSince = -1;
+        if (isAlone && seat->aloneSince < 0) seat->aloneSince = mNow;
+        if (isAlone && mNow - seat->aloneSince > 30) game.mustLeave = true;
+    }
+    if (isAllAtTitle && mAllAtTitleSince < 0) mAllAtTitleSince = mNow;
+    if (!isAllAtTitle) mAllAtTitleSince = -1;
+    if (mSession == 0 || (isAllAtTitle && mNow - mAllAtTitleSince > 1)) {
+        mAllAtTitleSince = -1;
+        startSession();
+    }
 }
 
 } // namespace
