@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <ranges>
 #include <set>
 #include <thread>
 
@@ -64,6 +65,13 @@ constexpr float CHAT_READ = 1.5f;
 /// The window's own lines that show without scrolling it.
 constexpr std::array<std::string_view, 5> CHAT_PRESETS{"hello", "goodLuck", "wellPlayed", "niceMove",
                                                        "hurry"};
+
+/// Where a finger tries a node, as fractions of its bounds: a card of the hand shows only its left part
+/// under the next one.
+constexpr std::array<Vec2, 6> TAP_POINTS{
+    {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.15f, 0.75f}, {0.15f, 0.25f}, {0.75f, 0.5f}, {0.4f, 0.85f}}};
+/// The longest delays of a session's links, in seconds, one drawn for each game.
+constexpr std::array<double, 5> LINK_DELAYS{0, 0.05, 0.3, 1, 2};
 
 /// What the faults do, and how often: per hand, per turn or per decision of the player.
 struct FaultRates {
@@ -146,7 +154,7 @@ std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
         if (!loose.empty()) continue;
         // The table lists the newest group first.
         Melds melds;
-        for (auto group = groups.rbegin(); group != groups.rend(); ++group) melds.emplace_back(*group);
+        for (const Cards& group : std::ranges::reverse_view(groups)) melds.emplace_back(group);
         if (validator.isShow(melds)) return ShowPlan{closing, groups};
     }
     return std::nullopt;
@@ -444,7 +452,7 @@ public:
 
     /// Whether another game is in the room as `game` sees it (a game in the background may not know yet
     /// that the room let it go).
-    bool isInRoomOf(Simulation& game, Simulation& other) {
+    static bool isInRoomOf(Simulation& game, Simulation& other) {
         const std::string room = roomOf(game);
         const int actor = actorOf(other);
         if (room.empty() || actor == 0 || roomOf(other) != room) return false;
@@ -706,10 +714,7 @@ std::optional<Vec2> Simulation::pointOn(const Node& node) {
     if (!node.isShown()) return std::nullopt;
     mGame.engine().stage.layOut();
     const Rect bounds = node.worldBounds();
-    // A card of the hand shows only its left part under the next one.
-    static constexpr std::array<Vec2, 6> FRACTIONS{
-        {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.15f, 0.75f}, {0.15f, 0.25f}, {0.75f, 0.5f}, {0.4f, 0.85f}}};
-    for (const Vec2 fraction : FRACTIONS) {
+    for (const Vec2 fraction : TAP_POINTS) {
         const Vec2 point = bounds.min + (bounds.max - bounds.min) * fraction;
         if (isBelow(mGame.engine().input.nodeAt(point), node)) return point;
     }
@@ -1678,8 +1683,6 @@ void Simulation::nextOnlineHand() {
     // At a random table the countdown deals the next hand.
 }
 
-// A window that a stray tap opened (the rules, the settings) may stand over the results: the player closes
-// it with the back key before he looks for the buttons under it.
 // A line of the window's own, or one typed with the signs that the chat's texts escape, then the window
 // closes again. What the game sends is what the run expects to see in anybody's chat.
 void Simulation::chat() {
@@ -1726,6 +1729,8 @@ void Simulation::onChatLine(const std::string& sender, const std::string& text) 
         violation(fmt::format("a chat line that its sender never said: \"{}\"", text));
 }
 
+// A window that a stray tap opened (the rules, the settings) may stand over the results: the player closes
+// it with the back key before he looks for the buttons under it.
 void Simulation::closeWindow() {
     for (int press = 0; press < 3; ++press) {
         const auto* hud = dynamic_cast<const GameSceneUIController*>(mGame.app().tableLinks.hud);
@@ -1854,7 +1859,8 @@ void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
             }
         return;
     }
-    const auto& [other, first] = found->second;
+    const int other = found->second.first;
+    const HandRecord& first = found->second.second;
     const auto differs = [&](const std::string& what) {
         violation(fmt::format("games {} and {} disagree on the {} of hand {}", other, game.index(), what,
                               record.key));
@@ -1879,9 +1885,9 @@ void OnlineRun::startSession() {
     if (!mOptions.faults) return;
     // Each session its own mix: how slow each game's links are, how often they stall or are cut, and
     // whether the server restarts.
-    static constexpr std::array<double, 5> DELAYS{0, 0.05, 0.3, 1, 2};
     for (const std::unique_ptr<Seat>& seat : mSeats)
-        seat->connector->setMaxDelay(DELAYS.at(std::uniform_int_distribution<std::size_t>(0, 4)(mRandom)));
+        seat->connector->setMaxDelay(
+            LINK_DELAYS.at(std::uniform_int_distribution<std::size_t>(0, 4)(mRandom)));
     mStallRate = chance(0.6) ? uniform(0.002, 0.03) : 0;
     mCutRate = chance(0.4) ? uniform(0.001, 0.01) : 0;
     mRestartAt = chance(0.2) ? mNow + uniform(5, 400) : -1;
