@@ -21,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <ranges>
 #include <set>
 #include <thread>
 
@@ -154,7 +153,7 @@ std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
         if (!loose.empty()) continue;
         // The table lists the newest group first.
         Melds melds;
-        for (const Cards& group : std::ranges::reverse_view(groups)) melds.emplace_back(group);
+        for (std::size_t group = groups.size(); group-- > 0;) melds.emplace_back(groups[group]);
         if (validator.isShow(melds)) return ShowPlan{closing, groups};
     }
     return std::nullopt;
@@ -496,6 +495,7 @@ private:
 
     void step(std::chrono::steady_clock::time_point start);
     void watchSessions();
+    bool isLeftAlone(const Seat& seat) const;
     int violations() const;
     void startSession();
     void strikeNetwork();
@@ -2018,6 +2018,16 @@ void OnlineRun::step(std::chrono::steady_clock::time_point start) {
     }
 }
 
+// Whether every other game has gone back to the title, or waits for ever too.
+bool OnlineRun::isLeftAlone(const Seat& seat) const {
+    for (const std::unique_ptr<Seat>& other : mSeats) {
+        Simulation& them = *other->game;
+        const bool isGone = (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
+        if (other.get() != &seat && !isGone) return false;
+    }
+    return true;
+}
+
 int OnlineRun::violations() const {
     int count = mReport.violations;
     for (const std::unique_ptr<Seat>& seat : mSeats) count += seat->game->report().violations;
@@ -2032,12 +2042,7 @@ void OnlineRun::watchSessions() {
         Simulation& game = *seat->game;
         if (!game.isAtTitle() || game.session < mSession) isAllAtTitle = false;
         if (!game.isInUnlimitedWait() || game.mustLeave) continue;
-        bool isAlone = true;
-        for (const std::unique_ptr<Seat>& other : mSeats) {
-            Simulation& them = *other->game;
-            const bool isGone = (them.isAtTitle() && them.session >= mSession) || them.isInUnlimitedWait();
-            if (other != seat && !isGone) isAlone = false;
-        }
+        const bool isAlone = isLeftAlone(*seat);
         if (!isAlone) seat->aloneSince = -1;
         if (isAlone && seat->aloneSince < 0) seat->aloneSince = mNow;
         if (isAlone && mNow - seat->aloneSince > 30) game.mustLeave = true;
