@@ -78,8 +78,8 @@ public:
     }
     void onFailedToConnect(net::DisconnectCause cause) override { lose(cause); }
     void onConnectionFail(net::DisconnectCause cause) override { lose(cause); }
-    void onJoinRandomFailed(int, const std::string&) override { refused = true; }
-    void onCreateRoomFailed(int, const std::string&) override { refused = true; }
+    void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) override { refused = true; }
+    void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) override { refused = true; }
 
     bool settled() const { return isLost || refused || client.inRoom(); }
 
@@ -111,12 +111,14 @@ public:
             mPlayers.push_back(std::make_unique<Player>(first + i, mConnector, stats));
     }
 
+    /// A login on its way: its player, its link, and how often it was tried.
+    struct Flight {
+        Player* player;
+        std::unique_ptr<net::Connection> link;
+        int attempts;
+    };
+
     void logIn() {
-        struct Flight {
-            Player* player;
-            std::unique_ptr<net::Connection> link;
-            int attempts;
-        };
         std::deque<Player*> waiting;
         for (auto& player : mPlayers) waiting.push_back(player.get());
         std::vector<Flight> flights;
@@ -128,29 +130,32 @@ public:
                 start(flights.back());
             }
             bool progressed = false;
-            for (Flight& flight : flights) {
-                for (const std::string& message : flight.link->receive()) {
-                    const auto answer = net::readAnswer(message);
-                    if (answer && answer->ok) flight.player->ticket = answer->body.value("ticket", "");
-                }
-                if (!flight.player->ticket.empty()) {
-                    flight.link->close();
-                    flight.link.reset();
-                    progressed = true;
-                } else if (flight.link->state() == net::Connection::State::Closed) {
-                    if (flight.attempts >= LOGIN_ATTEMPTS) {
-                        std::cerr << fmt::format("player {}: no login: {}\n", flight.player->index,
-                                                 flight.link->closeReason());
-                        flight.link.reset();
-                    } else {
-                        start(flight);
-                    }
-                    progressed = true;
-                }
-            }
+            for (Flight& flight : flights) progressed = poll(flight) || progressed;
             std::erase_if(flights, [](const Flight& flight) { return !flight.link; });
             if (!progressed) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+    }
+
+    /// Reads a login's answer, or tries again when its link closed; false while it waits.
+    bool poll(Flight& flight) {
+        for (const std::string& message : flight.link->receive()) {
+            const auto answer = net::readAnswer(message);
+            if (answer && answer->ok) flight.player->ticket = answer->body.value("ticket", "");
+        }
+        if (!flight.player->ticket.empty()) {
+            flight.link->close();
+            flight.link.reset();
+            return true;
+        }
+        if (flight.link->state() != net::Connection::State::Closed) return false;
+        if (flight.attempts >= LOGIN_ATTEMPTS) {
+            std::cerr << fmt::format("player {}: no login: {}\n", flight.player->index,
+                                     flight.link->closeReason());
+            flight.link.reset();
+        } else {
+            start(flight);
+        }
+        return true;
     }
 
     /// Spread over one heartbeat, as games that started at different times are: their heartbeats do not
@@ -298,25 +303,21 @@ std::string Result::json() const {
         .dump();
 }
 
-Result run(const Options& options) {
-    raiseFileLimit(options);
-    const int threads = std::clamp(options.threads, 1, std::max(1, options.players));
-    std::vector<std::unique_ptr<Driver>> drivers;
-    for (int t = 0, first = 0; t < threads; ++t) {
-        const int count = options.players / threads + (t < options.players % threads ? 1 : 0);
-        drivers.push_back(std::make_unique<Driver>(options, first, count));
-        first += count;
-    }
+namespace {
 
+/// Every driver through the phases in step, on a thread each; the times at which each phase ended, the
+/// first being the start.
+std::vector<double> runPhases(std::vector<std::unique_ptr<Driver>>& drivers, const Options& options) {
     std::mutex marksMutex;
     std::vector<double> marks{seconds()};
     const auto mark = [&]() noexcept {
         const std::scoped_lock lock(marksMutex);
         marks.push_back(seconds());
     };
-    std::barrier sync(threads, mark);
+    std::barrier sync(static_cast<std::ptrdiff_t>(drivers.size()), mark);
     std::atomic<double> relayStart = 0;
     std::vector<std::thread> running;
+    running.reserve(drivers.size());
     for (auto& owned : drivers) {
         running.emplace_back([&, driver = owned.get()] {
             driver->logIn();
@@ -340,6 +341,21 @@ Result run(const Options& options) {
         });
     }
     for (std::thread& thread : running) thread.join();
+    return marks;
+}
+
+} // namespace
+
+Result run(const Options& options) {
+    raiseFileLimit(options);
+    const int threads = std::clamp(options.threads, 1, std::max(1, options.players));
+    std::vector<std::unique_ptr<Driver>> drivers;
+    for (int t = 0, first = 0; t < threads; ++t) {
+        const int count = options.players / threads + (t < options.players % threads ? 1 : 0);
+        drivers.push_back(std::make_unique<Driver>(options, first, count));
+        first += count;
+    }
+    const std::vector<double> marks = runPhases(drivers, options);
 
     Result result;
     std::vector<std::uint32_t> latencies;
