@@ -54,23 +54,83 @@ net::Callback<T> noting(bool& failed, std::string what) {
     };
 }
 
-} // namespace
+/// What to make, from the command line.
+struct Options {
+    net::ServerUrl url;
+    std::string title;
+    std::string prefix;
+    int count = 0;
+    int avatars = 0;
+};
 
-int main(int argc, char** argv) {
+/// Makes or updates the accounts; their player ids, or none when one of them failed.
+std::optional<std::vector<std::string>> makeAccounts(const Options& options) {
+    std::vector<std::string> made;
+    for (int index = 0; index < options.count; ++index) {
+        net::WebSocketConnector connector(options.url);
+        net::BackendClient client(connector);
+        bool failed = false;
+        const std::optional<std::string> playerId =
+            logIn(client, options.title, fmt::format("{}-{:04}", options.prefix, index), failed);
+        if (!playerId) {
+            std::cerr << "rummy-accounts: the login of account " << index << " failed\n";
+            return std::nullopt;
+        }
+        // Every tenth player never gave a name, as some do.
+        if (index % 10 != 9)
+            client.updateDisplayName(fmt::format("Guest{:03}", index), noting<std::string>(failed, "name"));
+        client.updateStatistics({{"wincount", (options.count - index) * 3}},
+                                noting<net::Empty>(failed, "wins"));
+        client.updateUserData({{"guestAvatarID", std::to_string(index % options.avatars)}}, true,
+                              noting<net::Empty>(failed, "avatar"));
+        if (!settle(client, failed)) return std::nullopt;
+        made.push_back(*playerId);
+    }
+    return made;
+}
+
+/// Gives the player of `device` every account made as a friend; false when that failed.
+bool befriend(const Options& options, const std::string& device, const std::vector<std::string>& made) {
+    net::WebSocketConnector connector(options.url);
+    net::BackendClient client(connector);
+    bool failed = false;
+    if (!logIn(client, options.title, device, failed)) {
+        std::cerr << "rummy-accounts: the login of " << device << " failed\n";
+        return false;
+    }
+    // One at a time: the server takes a connection's requests only so fast.
+    for (const std::string& each : made) {
+        for (bool refused = true; refused;) {
+            refused = false;
+            client.addFriend(each, [&](const net::Result<net::Empty>& result) {
+                refused = result.error.code == static_cast<int>(net::ErrorCode::TooManyRequests);
+                if (!result.ok() && !refused) {
+                    std::cerr << "rummy-accounts: friend: " << result.error.message << '\n';
+                    failed = true;
+                }
+            });
+            if (!settle(client, failed)) return false;
+            if (refused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    return true;
+}
+
+int run(int argc, char** argv) {
     CLI::App cli("Makes guest accounts on a running server, each with a display name, a count of wins and an "
                  "avatar, for the leaderboards (and, with --friends-of, a player's friends list) to show. "
                  "The accounts' devices are PREFIX-0000 and on; running it again updates the same accounts.");
     std::string server = "ws://127.0.0.1:47800/";
-    std::string title = "5C1E2";
-    std::string prefix = "leaderboard-guest";
+    Options options{.url = {}, .title = "5C1E2", .prefix = "leaderboard-guest", .count = 100, .avatars = 16};
     std::string friendsOf;
-    int count = 100;
-    int avatars = 16;
     cli.add_option("--server", server, "The server's URL")->capture_default_str();
-    cli.add_option("--count", count, "Accounts to make")->check(CLI::Range(1, 10'000))->capture_default_str();
-    cli.add_option("--title", title, "The game's title id on the server")->capture_default_str();
-    cli.add_option("--prefix", prefix, "The start of each account's device id")->capture_default_str();
-    cli.add_option("--avatars", avatars, "Avatars of the skin, chosen in turn")
+    cli.add_option("--count", options.count, "Accounts to make")
+        ->check(CLI::Range(1, 10'000))
+        ->capture_default_str();
+    cli.add_option("--title", options.title, "The game's title id on the server")->capture_default_str();
+    cli.add_option("--prefix", options.prefix, "The start of each account's device id")
+        ->capture_default_str();
+    cli.add_option("--avatars", options.avatars, "Avatars of the skin, chosen in turn")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     cli.add_option(
@@ -82,51 +142,20 @@ int main(int argc, char** argv) {
         std::cerr << "rummy-accounts: not a server URL: " << server << '\n';
         return 2;
     }
-
-    std::vector<std::string> made;
-    for (int index = 0; index < count; ++index) {
-        net::WebSocketConnector connector(*url);
-        net::BackendClient client(connector);
-        bool failed = false;
-        const std::optional<std::string> playerId =
-            logIn(client, title, fmt::format("{}-{:04}", prefix, index), failed);
-        if (!playerId) {
-            std::cerr << "rummy-accounts: the login of account " << index << " failed\n";
-            return 1;
-        }
-        // Every tenth player never gave a name, as some do.
-        if (index % 10 != 9)
-            client.updateDisplayName(fmt::format("Guest{:03}", index), noting<std::string>(failed, "name"));
-        client.updateStatistics({{"wincount", (count - index) * 3}}, noting<net::Empty>(failed, "wins"));
-        client.updateUserData({{"guestAvatarID", std::to_string(index % avatars)}}, true,
-                              noting<net::Empty>(failed, "avatar"));
-        if (!settle(client, failed)) return 1;
-        made.push_back(*playerId);
-    }
-    if (!friendsOf.empty()) {
-        net::WebSocketConnector connector(*url);
-        net::BackendClient client(connector);
-        bool failed = false;
-        if (!logIn(client, title, friendsOf, failed)) {
-            std::cerr << "rummy-accounts: the login of " << friendsOf << " failed\n";
-            return 1;
-        }
-        // One at a time: the server takes a connection's requests only so fast.
-        for (const std::string& each : made) {
-            for (bool refused = true; refused;) {
-                refused = false;
-                client.addFriend(each, [&](const net::Result<net::Empty>& result) {
-                    refused = result.error.code == static_cast<int>(net::ErrorCode::TooManyRequests);
-                    if (!result.ok() && !refused) {
-                        std::cerr << "rummy-accounts: friend: " << result.error.message << '\n';
-                        failed = true;
-                    }
-                });
-                if (!settle(client, failed)) return 1;
-                if (refused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        }
-    }
-    std::cout << "rummy-accounts: " << made.size() << " accounts on " << server << '\n';
+    options.url = *url;
+    const std::optional<std::vector<std::string>> made = makeAccounts(options);
+    if (!made || (!friendsOf.empty() && !befriend(options, friendsOf, *made))) return 1;
+    std::cout << "rummy-accounts: " << made->size() << " accounts on " << server << '\n';
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "rummy-accounts: " << error.what() << '\n';
+        return 1;
+    }
 }

@@ -27,9 +27,7 @@ nlohmann::json memoryOf(int pid) {
     return memory;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App cli("Logs many players in to a server, seats them in rooms and relays calls among them.");
     rummy::load::Options options;
     std::string server = "ws://127.0.0.1:47800/";
@@ -57,4 +55,15 @@ int main(int argc, char** argv) {
     if (serverPid > 0) line.update(memoryOf(serverPid));
     std::cout << line.dump() << std::endl;
     return result.lost == 0 && result.linksLost == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "rummy-load: " << error.what() << '\n';
+        return 1;
+    }
 }

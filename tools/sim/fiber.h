@@ -28,7 +28,7 @@ public:
     static constexpr std::size_t STACK_SIZE = std::size_t{8} << 20;
 
     explicit Fiber(std::function<void()> body) : mBody(std::move(body)) {
-        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         mMapped = STACK_SIZE + page;
         void* mapped = ::mmap(nullptr, mMapped, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
@@ -92,8 +92,9 @@ private:
     struct Stopped {};
 
     static void enter(unsigned low, unsigned high) {
-        auto* fiber = reinterpret_cast<Fiber*>(static_cast<std::uintptr_t>(low) |
-                                               static_cast<std::uintptr_t>(high) << 32);
+        // makecontext passes only ints: the pointer comes in two halves.
+        auto* fiber = reinterpret_cast<Fiber*>( // NOLINT(performance-no-int-to-ptr)
+            static_cast<std::uintptr_t>(low) | static_cast<std::uintptr_t>(high) << 32);
 #ifdef RUMMY_FIBER_SANITIZED
         __sanitizer_finish_switch_fiber(nullptr, &fiber->mCallerStack, &fiber->mCallerStackSize);
 #endif

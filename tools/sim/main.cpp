@@ -4,7 +4,9 @@
 
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App cli("Plays whole hands by taps and drags on a virtual clock, and checks the tables: offline, or "
                  "several games at an online table with the server, over a simulated network.");
     rummy::sim::Options options;
@@ -48,4 +50,15 @@ int main(int argc, char** argv) {
     if (!report.isClean()) std::cerr << "replay: " << rummy::sim::replayCommand(options) << '\n';
     std::cout << report.json() << std::endl;
     return report.isClean() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "rummy-sim: " << error.what() << '\n';
+        return 1;
+    }
 }
