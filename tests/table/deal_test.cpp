@@ -9,9 +9,14 @@ namespace {
 TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     TestGame game;
     GameManager& table = openTable(game, 4);
+    int arrivals = 0;
+    Lifetime watching;
+    game.app().cards.onCardDealAnimComplete.subscribe(watching.scope(),
+                                                      [&arrivals](CardObject&) { ++arrivals; });
     game.run(6);
     ASSERT_EQ(table.mPlayers.size(), 4U);
     for (const Player& player : table.mPlayers) EXPECT_EQ(player.mCards.size(), 13U);
+    EXPECT_EQ(arrivals, 13) << "each card that reaches the local hand says so";
     EXPECT_TRUE(table.localPlayer().mIsTurn);
     EXPECT_EQ(table.mOpenPile.size(), 1U);
     EXPECT_TRUE(table.mJokerCard.has_value());
