@@ -20,6 +20,31 @@ TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     EXPECT_EQ(table.cardsOnTable().size(), 106U - table.mCardsDeck.cardsLeft());
 }
 
+TEST(Deal, OpponentsCardsRestHiddenAtTheirSeatsTurnedTowardsThemAtHalfSize) {
+    struct Case {
+        int seats;
+        std::vector<std::pair<float, Vec2>> restOfSeat; ///< Turn and place under the seat, seats 2 on.
+    };
+    for (const Case& c : {Case{2, {{0.0f, Vec2(0, -50)}}}, Case{3, {{-90.0f, Vec2(0)}, {90.0f, Vec2(0)}}}}) {
+        TestGame game;
+        GameManager& table = openTable(game, c.seats);
+        game.run(6);
+        for (std::size_t seat = 1; seat < table.mPlayers.size(); ++seat) {
+            const Player& player = table.mPlayers[seat];
+            const auto& [degrees, at] = c.restOfSeat.at(seat - 1);
+            for (const Card& card : player.mCards) {
+                const Node& node = table.cards.find(card)->node();
+                EXPECT_EQ(node.parent(), table.placeOf(player).mSeatPosition) << c.seats << card.toString();
+                EXPECT_FALSE(node.isActive()) << c.seats << card.toString();
+                EXPECT_FLOAT_EQ(node.eulerAngles().z, degrees) << c.seats << card.toString();
+                EXPECT_FLOAT_EQ(node.scale().x, 0.5f) << c.seats << card.toString();
+                EXPECT_NEAR(node.localPosition().x, at.x, 1e-3f) << c.seats << card.toString();
+                EXPECT_NEAR(node.localPosition().y, at.y, 1e-3f) << c.seats << card.toString();
+            }
+        }
+    }
+}
+
 TEST(Deal, EachDealCountsAGameAndItsAchievements) {
     TestBackend backend;
     TestGame game(backend.game());
