@@ -142,6 +142,45 @@ TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
     EXPECT_EQ(local.mCards.size(), 13U);
 }
 
+/// Where the node comes in the order of drawing: a later one is drawn over an earlier one.
+std::size_t drawPlaceOf(const Node& root, const Node& wanted) {
+    std::size_t place = 0;
+    const auto walk = [&](const auto& self, const Node& node) -> bool {
+        if (&node == &wanted) return true;
+        ++place;
+        for (const auto& child : node.children())
+            if (self(self, *child)) return true;
+        return false;
+    };
+    walk(walk, root);
+    return place;
+}
+
+TEST(Hand, ACardDrawnByDragIsSeenOverTheHand) {
+    for (const bool fromPile : {false, true}) {
+        TestGame game;
+        GameManager& table = openTable(game, 2);
+        game.run(6);
+        const Card drawn = fromPile ? table.mOpenPile.back() : *table.mTopCard;
+        const Node& root = game.engine().stage.root();
+        const Node& dragged = nodeOf(table, drawn);
+        Vec2 finger = TestGame::centreOf(dragged);
+        const Vec2 overHand = TestGame::centreOf(nodeOf(table, table.localPlayer().mCards[6]));
+        game.engine().input.pointerDown(finger);
+        game.run();
+        for (int move = 1; move <= 8; ++move) {
+            game.engine().input.pointerMove(finger + (overHand - finger) * (static_cast<float>(move) / 8));
+            game.run();
+        }
+        for (const Card& card : table.localPlayer().mCards)
+            EXPECT_GT(drawPlaceOf(root, dragged), drawPlaceOf(root, nodeOf(table, card)))
+                << (fromPile ? "pile " : "stock ") << card.toString();
+        game.engine().input.pointerUp(overHand);
+        game.run(1);
+        EXPECT_TRUE(contains(table.localPlayer().mCards, drawn)) << (fromPile ? "pile" : "stock");
+    }
+}
+
 TEST(Hand, OpponentsNeverShowTheFacesOfTheirCards) {
     TestGame game;
     GameManager& table = openTable(game, 4);
