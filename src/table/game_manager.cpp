@@ -371,11 +371,6 @@ int GameManager::roomPlayerCount() const {
     return mPhotonMgr != nullptr ? mPhotonMgr->mNumOfActivePlayers : 0;
 }
 
-bool GameManager::isRoomConnected() const {
-    net::RoomClient* client = roomClient();
-    return client != nullptr && client->isConnected();
-}
-
 void GameManager::sendRoomNow() {
     if (net::RoomClient* client = roomClient(); client != nullptr && client->isConnected())
         client->sendOutgoingCommands();
