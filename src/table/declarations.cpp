@@ -103,11 +103,12 @@ void Declarations::judgeLocalDeclaration(bool isShowCorrect) {
 }
 
 // The whole hand is the only group: added to groups made before, its cards would be declared twice, and the
-// others would refuse the declaration. A player declares once, and not once the results are under way.
+// others would refuse the declaration. As with the Declare button, a player declares once, during a show and
+// before the results.
 void Declarations::verifyDeclaration() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (!table.isNetworkPlay() || local.mDeclared || table.animated) return;
+    if (!table.isNetworkPlay() || local.mDeclared || !table.mShowMode || table.animated) return;
     if (!local.mCards.empty()) {
         local.mPlayerMelds.clear();
         local.mPlayerMelds.emplace_back(local.mCards);
