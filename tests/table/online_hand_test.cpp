@@ -128,11 +128,13 @@ TEST(OnlineHand, TheWholeHandCanBeDeclaredAsOneGroup) {
     FakeNetwork* network = nullptr;
     GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
     seatAndDeal(game, table, {1, 2}, 1);
+    Player& local = table.localPlayer();
+    const auto verify = std::get<Action>(*table.findHandler("verifyDeclaration"));
+    verify();
+    EXPECT_FALSE(local.mDeclared) << "no show is under way";
     table.declarations.onPlayerDeclare(
         2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
-    Player& local = table.localPlayer();
     local.mPlayerMelds.emplace_back(Cards(local.mCards.begin(), local.mCards.begin() + 3));
-    const auto verify = std::get<Action>(*table.findHandler("verifyDeclaration"));
     verify();
     verify();
     ASSERT_EQ(local.mPlayerMelds.size(), 1U);
