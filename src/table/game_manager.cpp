@@ -37,6 +37,7 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("onGroup", [this] { hand.onGroup(); });
     expose("onShow", [this] { declarations.onShow(); });
     expose("onDeclare", [this] { declarations.onDeclare(); });
+    expose("verifyDeclaration", [this] { declarations.verifyDeclaration(); });
     expose("discardPlayerCard", [this] { draws.discardPlayerCard(); });
     expose("onSoundSettingChanged", [this] { onSoundSettingChanged(); });
     expose("onBack", [this] { leaving.onBack(); });
