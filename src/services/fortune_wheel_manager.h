@@ -82,7 +82,6 @@ public:
 
     const std::vector<FortuneWheelSector>& sectors() const { return Sectors; }
     bool isSpinning() const { return _isStarted; }
-    bool isFreeTurnAvailable() const { return _isFreeTurnAvailable; }
     float circleAngle() const;
 
     int TurnCost = 300;

@@ -90,8 +90,8 @@ void Deal::dealCard(int playerId, const Card& card, bool isDeckCard) {
         player->addCard(card);
         mTable.playSound(AudioClips::CardDeal);
         Ref<CardObject> ref(object);
-        mTable.cards.slide(*object, *mTable.mPlayerTarget, mTable.hand.slot(slot), DEAL_FLIGHT, [this, ref] {
-            if (CardObject* arrived = ref.get()) onCardDealComplete(*arrived);
+        mTable.cards.slide(*object, *mTable.mPlayerTarget, mTable.hand.slot(slot), DEAL_FLIGHT, [ref] {
+            if (CardObject* arrived = ref.get()) arrived->onMoveComplete();
         });
         return;
     }

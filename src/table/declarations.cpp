@@ -102,6 +102,20 @@ void Declarations::judgeLocalDeclaration(bool isShowCorrect) {
         handleLocalPlayerDeclaration(isShowCorrect);
 }
 
+// The whole hand is the only group: added to groups made before, its cards would be declared twice, and the
+// others would refuse the declaration. As with the Declare button, a player declares once, during a show and
+// before the results.
+void Declarations::verifyDeclaration() {
+    GameManager& table = mTable;
+    Player& local = table.localPlayer();
+    if (!table.isNetworkPlay() || local.mDeclared || !table.mShowMode || table.animated) return;
+    if (!local.mCards.empty()) {
+        local.mPlayerMelds.clear();
+        local.mPlayerMelds.emplace_back(local.mCards);
+    }
+    handleCurrentPlayerDeclaration(local, table.validator().isShow(local.mPlayerMelds));
+}
+
 int Declarations::declaredSeats() const {
     return static_cast<int>(std::count_if(mTable.mPlayers.begin(), mTable.mPlayers.end(),
                                           [](const Player& seat) { return seat.mDeclared; }));

@@ -22,6 +22,10 @@ public:
     /// leaves the room or stays to the end of the hand.
     void handleCurrentPlayerDeclaration(Player& seat, bool isShowCorrect);
 
+    /// Judges the local hand as it lies, as one group, and declares it at a table with a room; a control
+    /// may be bound to it.
+    void verifyDeclaration();
+
     /// Seats that have declared in this hand.
     int declaredSeats() const;
 

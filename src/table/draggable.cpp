@@ -63,9 +63,10 @@ void Draggable::onBeginDrag(const Pointer& /*pointer*/) {
         hand.mGapIndex = -1;
     }
     if (mKind != Kind::Stock) hand.mDragged = card;
+    // Drawn last of the table, over the hand too: a card drawn from the stock or the pile stays in sight
+    // while the finger takes it across the hand's cards.
     Node& dragged = node();
-    if (Node* above = dragged.parent() != nullptr ? dragged.parent()->parent() : nullptr)
-        dragged.setParent(*above);
+    if (Node* above = mTable.mPlayerTarget->parent()) dragged.setParent(*above);
     dragged.setTouchable(false);
 }
 

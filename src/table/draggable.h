@@ -18,7 +18,6 @@ public:
         : Component(owner), mTable(table), mCard(card) {}
 
     bool catchesPointer() const override { return true; }
-    bool isDragging() const { return mDraggingBegun; }
 
     void onTap(const Pointer& pointer) override;
     void onBeginDrag(const Pointer& pointer) override;

@@ -78,7 +78,7 @@ void Draws::addToPlayerCard(const Card& card) {
     local.mIsCardTaken = true;
     Ref<CardObject> ref(object);
     table.cards.slide(*object, *table.mPlayerTarget, table.hand.slot(slot), DRAW_SLIDE, [&table, ref] {
-        if (CardObject* arrived = ref.get()) table.deal.onCardDealComplete(*arrived);
+        if (CardObject* arrived = ref.get()) arrived->onMoveComplete();
         if (!table.mShowMode) table.mSortBtn->setActive(true);
     });
     table.deal.dealTopCard();

@@ -37,6 +37,7 @@ GameManager::GameManager(Node& owner, const TableServices& services)
     expose("onGroup", [this] { hand.onGroup(); });
     expose("onShow", [this] { declarations.onShow(); });
     expose("onDeclare", [this] { declarations.onDeclare(); });
+    expose("verifyDeclaration", [this] { declarations.verifyDeclaration(); });
     expose("discardPlayerCard", [this] { draws.discardPlayerCard(); });
     expose("onSoundSettingChanged", [this] { onSoundSettingChanged(); });
     expose("onBack", [this] { leaving.onBack(); });
@@ -369,11 +370,6 @@ void GameManager::clearLocalReasonCopy() {
 int GameManager::roomPlayerCount() const {
     if (net::RoomClient* client = roomClient()) return client->inRoom() ? client->playerCount() : 0;
     return mPhotonMgr != nullptr ? mPhotonMgr->mNumOfActivePlayers : 0;
-}
-
-bool GameManager::isRoomConnected() const {
-    net::RoomClient* client = roomClient();
-    return client != nullptr && client->isConnected();
 }
 
 void GameManager::sendRoomNow() {

@@ -130,7 +130,6 @@ public:
     void clearLocalReasonCopy();
     /// Players in the room, this one with them; 0 without a room.
     int roomPlayerCount() const;
-    bool isRoomConnected() const;
     void sendRoomNow();
     void setRoomKeepAlive(double seconds);
     void handMasterTo(int actorNumber);

@@ -2,6 +2,7 @@
 
 #include "rules/scoring.h"
 #include "table/game_manager.h"
+#include "ui/widgets/ui_text.h"
 
 namespace rummy {
 
@@ -12,6 +13,21 @@ constexpr float KEEP_ALIVE_MARGIN = 5;
 constexpr int COUNTDOWN_MARGIN = 3;
 /// How long the table waits, once it has let go of the match, before the title scene takes over.
 constexpr float QUIT_DELAY = 1;
+
+/// Marks the seat of a player who went. After a wrong show the mark reads so; otherwise it keeps its own
+/// translated text, which its label takes again whenever it is switched on, and so must not while it reads
+/// otherwise.
+void showLeftMark(SeatPlace& place, bool isWrongShow) {
+    if (place.leftTexture != nullptr) place.leftTexture->setActive(true);
+    Node* mark = place.mPlayerLeftText;
+    if (mark == nullptr) return;
+    Node* text = mark->find("label");
+    if (text != nullptr)
+        if (auto* translated = text->get<UILocalizedText>()) translated->setEnabled(!isWrongShow);
+    mark->setActive(true);
+    if (isWrongShow && text != nullptr)
+        if (Label* label = text->get<Label>()) label->setText("Wrong Show");
+}
 
 } // namespace
 
@@ -147,13 +163,7 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     if (table.animated) return;
     const bool isWrong = reason.find("wrong") != std::string::npos;
     const bool isDrop = reason.find("drop") != std::string::npos;
-    SeatPlace& place = table.placeOf(*seat);
-    if (place.leftTexture != nullptr) place.leftTexture->setActive(true);
-    if (place.mPlayerLeftText != nullptr) {
-        place.mPlayerLeftText->setActive(true);
-        if (isWrong)
-            if (Label* label = place.mPlayerLeftText->get<Label>()) label->setText("Wrong Show");
-    }
+    showLeftMark(table.placeOf(*seat), isWrong);
     --table.mTotalPlayers;
     // The hand's winner who goes (by his correct show, or by the other seat's wrong first show) stays the
     // winner and pays nothing, and the declarations end the hand: his own is made for him when it is
@@ -236,9 +246,7 @@ void Leaving::dropsOut(Player& seat) {
         table.start(table.results.declareWinner(localId, 1));
         return;
     }
-    SeatPlace& place = table.placeOf(seat);
-    if (place.leftTexture != nullptr) place.leftTexture->setActive(true);
-    if (place.mPlayerLeftText != nullptr) place.mPlayerLeftText->setActive(true);
+    showLeftMark(table.placeOf(seat), false);
     --table.mTotalPlayers;
     seat.mRoundPoints = MAX_LOSING_POINTS;
     seat.mPaused = false;

@@ -114,7 +114,6 @@ void LocalHand::removeCardsFromExistingGroups() {
             std::erase_if(grouped,
                           [this, oldGroup](const Card& other) { return groupId(other) == oldGroup; });
         }
-        table.services().cards.mSelectable = true;
         if (CardObject* object = table.cards.find(card)) {
             object->mSelected = false;
             object->forceSelect(false);

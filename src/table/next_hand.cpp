@@ -191,16 +191,19 @@ void NextHand::createNewGame() {
     table.animated = false;
     ++table.mNumOfGames;
     table.log().debug("show Interstitial");
-    table.mNumOfGames = -1;
     if (table.services().ads.interstitialAdReady()) {
         // The next hand waits for the ad to close.
         table.showInterstitial();
         if (table.mLaunch.mGameMode == Constants::MULTIPLAYER && table.mPhotonMgr != nullptr)
             table.mPhotonMgr->leaveRoom();
+        table.mNumOfGames = -1;
+        table.savePlayerPreferences();
         return;
     }
     table.log().debug("createNewGame setTurn: mHand: {}",
                       table.services().store.getInt(GameManager::PREFERENCE_TURN, 0));
+    table.mNumOfGames = -1;
+    table.savePlayerPreferences();
     startNextGame();
 }
 

@@ -11,9 +11,11 @@ constexpr float OPPONENT_CARD_SCALE = 0.5f;
 constexpr float TOP_SEAT_DROP = 50;
 constexpr std::size_t LONGEST_NAME = 15;
 
-/// Names over 15 characters keep their first 14 and an ellipsis.
+/// Names over 15 characters keep their first 14 and an ellipsis; a character is a letter with its accents,
+/// never a byte, so that a name is never cut inside a letter.
 std::string displayName(const std::string& name) {
-    return name.size() > LONGEST_NAME ? name.substr(0, LONGEST_NAME - 1) + "..." : name;
+    if (unicode::length(name) <= LONGEST_NAME) return name;
+    return std::string(unicode::prefix(name, LONGEST_NAME - 1)) + "...";
 }
 
 } // namespace

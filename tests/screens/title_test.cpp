@@ -181,6 +181,42 @@ TEST(Title, AnOnlineFirstRunWhileTheServerIsDownComesBackToTheLoginScreenAndTrie
     EXPECT_EQ(game.node("IntroScene/playerAvatar").get<Image>()->picture()->name(), "avatars/mia");
 }
 
+TEST(Title, BackFromATableTheMenuOpensAtOnceAndTheLaunchCountsAgain) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    const int launches = game.app().preferences.launchCount();
+    game.engine().scenes.replace(Game::INTROSCENENAME);
+    game.run(0.1f);
+    EXPECT_EQ(game.app().game.uiState(), UIState::MainMenuScreen);
+    EXPECT_FALSE(shows(game, "IntroScene/splashScreen")) << "this run's login is there already";
+    EXPECT_EQ(game.app().preferences.launchCount(), launches + 1);
+}
+
+TEST(Title, AReturningOnlinePlayerWithoutAConnectionIsToldOverTheMenuAndEitherAnswerQuits) {
+    std::optional<std::string> stored;
+    {
+        OnlineMenu earlier;
+        earlier.game->engine().store.flush();
+        stored = earlier.game->store.contents;
+    }
+    for (const bool byBackKey : {false, true}) {
+        TestBackend backend;
+        TestGame game(backend.game(std::string(TestGame::TEST_DEVICE), stored));
+        game.device.networkReachable = false;
+        game.run(BOOT);
+        EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << byBackKey;
+        ASSERT_TRUE(game.app().ui.dialogBox.showingDialog()) << byBackKey;
+        EXPECT_EQ(labelOf(game, "IntroScene/dialogBody"), game.app().game.GetLocTxt(LKeys::CHECKCONNECTION));
+        EXPECT_FALSE(game.engine().hasQuit());
+        if (byBackKey)
+            game.pressBack();
+        else
+            game.tap("IntroScene/okButton");
+        game.run(SETTLE);
+        EXPECT_TRUE(game.engine().hasQuit()) << byBackKey;
+    }
+}
+
 TEST(Title, ATableTakesMoreThanEightyCoins) {
     for (const int coins : {80, 81}) {
         OnTheMenu menu(coins);

@@ -9,15 +9,45 @@ namespace {
 TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     TestGame game;
     GameManager& table = openTable(game, 4);
+    int arrivals = 0;
+    Lifetime watching;
+    game.app().cards.onCardDealAnimComplete.subscribe(watching.scope(),
+                                                      [&arrivals](CardObject&) { ++arrivals; });
     game.run(6);
     ASSERT_EQ(table.mPlayers.size(), 4U);
     for (const Player& player : table.mPlayers) EXPECT_EQ(player.mCards.size(), 13U);
+    EXPECT_EQ(arrivals, 13) << "each card that reaches the local hand says so";
     EXPECT_TRUE(table.localPlayer().mIsTurn);
     EXPECT_EQ(table.mOpenPile.size(), 1U);
     EXPECT_TRUE(table.mJokerCard.has_value());
     EXPECT_TRUE(table.mTopCard.has_value());
     EXPECT_EQ(table.mCardsDeck.cardsLeft(), 106U - 52 - 3);
     EXPECT_EQ(table.cardsOnTable().size(), 106U - table.mCardsDeck.cardsLeft());
+}
+
+TEST(Deal, OpponentsCardsRestHiddenAtTheirSeatsTurnedTowardsThemAtHalfSize) {
+    struct Case {
+        int seats;
+        std::vector<std::pair<float, Vec2>> restOfSeat; ///< Turn and place under the seat, seats 2 on.
+    };
+    for (const Case& c : {Case{2, {{0.0f, Vec2(0, -50)}}}, Case{3, {{-90.0f, Vec2(0)}, {90.0f, Vec2(0)}}}}) {
+        TestGame game;
+        GameManager& table = openTable(game, c.seats);
+        game.run(6);
+        for (std::size_t seat = 1; seat < table.mPlayers.size(); ++seat) {
+            const Player& player = table.mPlayers[seat];
+            const auto& [degrees, at] = c.restOfSeat.at(seat - 1);
+            for (const Card& card : player.mCards) {
+                const Node& node = table.cards.find(card)->node();
+                EXPECT_EQ(node.parent(), table.placeOf(player).mSeatPosition) << c.seats << card.toString();
+                EXPECT_FALSE(node.isActive()) << c.seats << card.toString();
+                EXPECT_FLOAT_EQ(node.eulerAngles().z, degrees) << c.seats << card.toString();
+                EXPECT_FLOAT_EQ(node.scale().x, 0.5f) << c.seats << card.toString();
+                EXPECT_NEAR(node.localPosition().x, at.x, 1e-3f) << c.seats << card.toString();
+                EXPECT_NEAR(node.localPosition().y, at.y, 1e-3f) << c.seats << card.toString();
+            }
+        }
+    }
 }
 
 TEST(Deal, EachDealCountsAGameAndItsAchievements) {
@@ -115,6 +145,45 @@ TEST(Hand, DraggingACardIntoTheHandMovesItThere) {
     game.run(1);
     EXPECT_EQ(table.mOpenPile.back(), thrown);
     EXPECT_EQ(local.mCards.size(), 13U);
+}
+
+/// Where the node comes in the order of drawing: a later one is drawn over an earlier one.
+std::size_t drawPlaceOf(const Node& root, const Node& wanted) {
+    std::size_t place = 0;
+    const auto walk = [&](const auto& self, const Node& node) -> bool {
+        if (&node == &wanted) return true;
+        ++place;
+        for (const auto& child : node.children())
+            if (self(self, *child)) return true;
+        return false;
+    };
+    walk(walk, root);
+    return place;
+}
+
+TEST(Hand, ACardDrawnByDragIsSeenOverTheHand) {
+    for (const bool fromPile : {false, true}) {
+        TestGame game;
+        GameManager& table = openTable(game, 2);
+        game.run(6);
+        const Card drawn = fromPile ? table.mOpenPile.back() : *table.mTopCard;
+        const Node& root = game.engine().stage.root();
+        const Node& dragged = nodeOf(table, drawn);
+        Vec2 finger = TestGame::centreOf(dragged);
+        const Vec2 overHand = TestGame::centreOf(nodeOf(table, table.localPlayer().mCards[6]));
+        game.engine().input.pointerDown(finger);
+        game.run();
+        for (int move = 1; move <= 8; ++move) {
+            game.engine().input.pointerMove(finger + (overHand - finger) * (static_cast<float>(move) / 8));
+            game.run();
+        }
+        for (const Card& card : table.localPlayer().mCards)
+            EXPECT_GT(drawPlaceOf(root, dragged), drawPlaceOf(root, nodeOf(table, card)))
+                << (fromPile ? "pile " : "stock ") << card.toString();
+        game.engine().input.pointerUp(overHand);
+        game.run(1);
+        EXPECT_TRUE(contains(table.localPlayer().mCards, drawn)) << (fromPile ? "pile" : "stock");
+    }
 }
 
 TEST(Hand, OpponentsNeverShowTheFacesOfTheirCards) {

@@ -202,6 +202,9 @@ TEST(OlderNextGame, EachTableModeGoesOnByItsOwnRoad) {
         EXPECT_EQ(table.mLaunch.mGameMode, c.modeAfter) << c.what;
         EXPECT_EQ(table.mNumOfGames, -1) << c.what;
         EXPECT_EQ(table.mIsLaunchGame, 1) << c.what;
+        // The counters are stored as they are set, before the next hand begins.
+        EXPECT_EQ(game.engine().store.getInt(GameManager::PREFERENCE_NUM_OF_GAMES, 0), -1) << c.what;
+        EXPECT_EQ(game.engine().store.getInt(GameManager::PREF_IS_FIRST_GAME, 0), 1) << c.what;
         EXPECT_EQ(table.mRematch, c.mode == Constants::PRIVATE_TABLE) << c.what;
         if (c.reachable) {
             EXPECT_EQ(table.progressMsg->text(), "Waiting for players") << c.what;

@@ -1,3 +1,4 @@
+#include "rules/scoring.h"
 #include "table/game_manager.h"
 #include "tests/support/hands.h"
 #include "tests/table/online_table.h"
@@ -118,6 +119,29 @@ TEST(OnlineHand, AnotherPlayersDeclarationIsJudgedOnArrival) {
         EXPECT_TRUE(table.animated);
         EXPECT_EQ(table.mRoundWinner, 1);
     }
+}
+
+// The control that judges the hand as it lies declares it as one group, whatever was grouped before, and
+// once.
+TEST(OnlineHand, TheWholeHandCanBeDeclaredAsOneGroup) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    Player& local = table.localPlayer();
+    const auto verify = std::get<Action>(*table.findHandler("verifyDeclaration"));
+    verify();
+    EXPECT_FALSE(local.mDeclared) << "no show is under way";
+    table.declarations.onPlayerDeclare(
+        2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+    local.mPlayerMelds.emplace_back(Cards(local.mCards.begin(), local.mCards.begin() + 3));
+    verify();
+    verify();
+    ASSERT_EQ(local.mPlayerMelds.size(), 1U);
+    EXPECT_EQ(local.mPlayerMelds.front().mCards, local.mCards);
+    EXPECT_TRUE(local.mDeclared);
+    EXPECT_EQ(std::count(network->sent.begin(), network->sent.end(), "declareShow 1 13"), 1);
+    EXPECT_EQ(local.mRoundPoints, getLosingPoints(local, table.validator()));
 }
 
 // The master declares a computer seat that holds fourteen cards, thirteen of them in its melds: the card

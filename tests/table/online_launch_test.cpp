@@ -146,6 +146,12 @@ TEST(OnlineLaunch, ProfilesFromTheRoomNameAndDressTheirSeat) {
     table.seats.updatePlayerInfo(2, "Abcdefghijklmno", 3, "", true);
     EXPECT_EQ(label.text(), "ABCDEFGHIJKLMNO");
     EXPECT_EQ(table.playerById(2)->mProfPicId, 3);
+    // Characters are counted, not bytes: fifteen letters with accents stay whole, and a longer name keeps its
+    // first fourteen letters whole.
+    table.seats.updatePlayerInfo(2, "Jürgen Großmänn", 3, "", true);
+    EXPECT_EQ(label.text(), "JÜRGEN GROSSMÄNN");
+    table.seats.updatePlayerInfo(2, "Éléonore François", 3, "", true);
+    EXPECT_EQ(table.playerById(2)->mName, "Éléonore Franç...");
     table.seats.updatePlayerInfo(2, "", 16, "", true);
     EXPECT_EQ(table.playerById(2)->mName, std::string(Constants::PROFILE_TO_NAME_MAP.back()));
     table.seats.updatePlayerInfo(9, "Nobody", 3, "", true); // no such seat

@@ -34,6 +34,13 @@ TEST(OnlineLeaving, ARemovedSeatCosts80AndTheLastOneLeftWinsByDefault) {
     EXPECT_TRUE(table.mShowMode);
     game.run(0.5f);
     EXPECT_TRUE(showsText(game, "Ravi declared a wrong show, you win this game"));
+    // The seat's mark says why it went: a drop keeps the mark's own text.
+    const auto mark = [&table](const Player& seat) -> Label& {
+        return *table.placeOf(seat).mPlayerLeftText->find("label")->get<Label>();
+    };
+    EXPECT_EQ(mark(second).text(), "Left");
+    EXPECT_EQ(mark(third).text(), "Wrong Show");
+    EXPECT_TRUE(mark(third).fits()) << "the mark is wide enough for its text";
     game.run(1.9f);
     EXPECT_FALSE(table.animated);
     game.run(0.2f);

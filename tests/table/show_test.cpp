@@ -94,6 +94,39 @@ TEST(Show, GroupingNeedsThreeCardsAndRegroupingDissolvesTheOldGroup) {
     EXPECT_EQ(table.hand.groupId(readCard("as0")), -1) << "the rest of the old group is loose again";
 }
 
+// Each group's bar takes the colour of its kind and spans its cards, newest group on the left; once every
+// card is grouped the last bar reaches over the last card's edge.
+TEST(Show, EachGroupHasABarOfItsKind) {
+    Shown s;
+    showTheQueen(s);
+    GameManager& table = s.table;
+    const Player& local = table.localPlayer();
+    const auto bar = [&](const Meld& meld) -> Node& {
+        Node* found = table.mPlayerTarget->find(meld.toString());
+        EXPECT_NE(found, nullptr) << meld.toString();
+        return *found;
+    };
+    groupCards(s.game, table, "as0 2s0 3s0 4s0");
+    groupCards(s.game, table, "9c0 9d0 9h0");
+    groupCards(s.game, table, "5h0 kc0 7h0");
+    ASSERT_EQ(local.mPlayerMelds.size(), 3U);
+    const std::vector<Color> colours{GameManager::mNonMeldColor, GameManager::mSetColor,
+                                     GameManager::mPureSequenceColor};
+    const std::vector<float> widths{75 * 2 + 82, 75 * 2 + 82, 75 * 3 + 82};
+    for (std::size_t m = 0; m < 3; ++m) {
+        Node& shown = bar(local.mPlayerMelds[m]);
+        EXPECT_EQ(shown.get<Image>()->color(), colours[m]) << m;
+        EXPECT_EQ(shown.sizeDelta().x, widths[m]) << m;
+        if (m == 0) continue;
+        const float step = shown.localPosition().x - bar(local.mPlayerMelds[m - 1]).localPosition().x;
+        EXPECT_FLOAT_EQ(step, 75 * 3) << m;
+    }
+    groupCards(s.game, table, "6h0 kd0 ks0");
+    ASSERT_EQ(local.mPlayerMelds.size(), 4U);
+    EXPECT_EQ(bar(local.mPlayerMelds.front()).sizeDelta().x, 75 * 2 + 82) << "the newest group";
+    EXPECT_EQ(bar(local.mPlayerMelds.back()).sizeDelta().x, 75 * 3 + 130) << "the oldest, last in the row";
+}
+
 TEST(Show, AfterAWrongShowTheTitleOpensItsMenu) {
     Shown s;
     showTheQueen(s);

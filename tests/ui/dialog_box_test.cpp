@@ -253,6 +253,16 @@ TEST_F(DialogBoxTest, TheLoadingOverlayAndAMessageNeverShowTogether) {
     EXPECT_THAT(answers, IsEmpty());
 }
 
+TEST_F(DialogBoxTest, HidingTheOverlayLeavesAShownMessageShownAndAnswerable) {
+    showMessage("Stays");
+    box().HideLoadingScreen();
+    EXPECT_TRUE(box().showingDialog());
+    box().Show("Other", "Second", "OK", recorder());
+    EXPECT_EQ(textOf("body"), "Stays");
+    box().CloseDialogWithCancelCallback();
+    EXPECT_THAT(answers, ElementsAre(CANCELLED));
+}
+
 TEST_F(DialogBoxTest, WithoutANetworkTheNavigatorSaysSoAndTheAnswerRunsTheCallback) {
     Node& scene = addScene(game, "test/nav", "{name: nav, UIController: {}}");
     game.run();

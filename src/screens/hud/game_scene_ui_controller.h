@@ -79,9 +79,6 @@ public:
     bool GamePaused() const { return gamePaused; }
     void setGamePaused(bool paused) { gamePaused = paused; }
 
-    /// The room code in the share-code window, which the table writes.
-    Label& roomCodeLabel() const { return *roomCodeMsg; }
-
 private:
     void InitApp() override;
     void HandleBack() override;
@@ -107,7 +104,7 @@ private:
 
     Label* gamePlayScreenCoinsLabel = nullptr;
     Label* pingLabel = nullptr;
-    Label* roomCodeMsg = nullptr;
+    Label* roomCodeMsg = nullptr; ///< The room code in the share-code window, which the table writes.
     Node* toggleMusicTickMark = nullptr;
     Node* toggleSFXTickMark = nullptr;
     ResultScreen* mResultScreen = nullptr;

@@ -71,7 +71,10 @@ void MainMenu::subscribe(const Scope& scope) {
 }
 
 void MainMenu::ContinueToMainMenu() {
-    mUI.dialogBox().HideLoadingScreen();
+    // Only an overlay that shows is taken down: hiding one would also mark a message that shows, such as the
+    // word that there is no connection, as gone, and the back key would then pass under it.
+    DialogBox& box = mUI.dialogBox();
+    if (box.showingLoadingScreen()) box.HideLoadingScreen();
     mUI.ShowScreen(UIState::MainMenuScreen);
     // The friends are reached through the profile, and the game shares through the settings.
     const bool online = mUI.isOnlineSkin();

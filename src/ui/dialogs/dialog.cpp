@@ -58,8 +58,10 @@ void Dialog::showLoading(std::string_view status) {
     write(*loadingText, status);
 }
 
+// A message that shows stays counted as shown: clearing its flag here would leave it on the screen with the
+// back key and the next message going past it.
 void Dialog::hideLoading() {
-    mShowingLoading = mShowingDialog = false;
+    mShowingLoading = false;
     slideOut(*loadingScreen, Vec2(0), mLoadingSlide).onComplete([this] { loadingScreen->setActive(false); });
 }
 
