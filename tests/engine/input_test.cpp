@@ -131,8 +131,8 @@ TEST_F(InputTest, EvenASmallControlTakesTouchesOverSeventyTwoUnits) {
 }
 
 TEST_F(InputTest, TheTopmostShownControlThatCatchesThePointerTakesIt) {
-    Button& lower = control<Button>(stage.root(), "lower", {{100, 100}, {300, 300}});
-    Button& upper = control<Button>(stage.root(), "upper", {{150, 150}, {250, 250}});
+    auto& lower = control<Button>(stage.root(), "lower", {{100, 100}, {300, 300}});
+    auto& upper = control<Button>(stage.root(), "upper", {{150, 150}, {250, 250}});
     const auto tapped = [&] {
         log.clear();
         tap({200, 200});
@@ -205,7 +205,7 @@ TEST_F(InputTest, WhatAClippingNodeCutsOffCannotBeTouched) {
 }
 
 TEST_F(InputTest, ADragTakesOverFromAPressOnceTheFingerHasTravelled) {
-    Draggable& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
+    auto& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
     control<Button>(list.node(), "row", {{0, 200}, {400, 300}});
 
     // 10 pixels is the threshold on a screen 600 pixels high.
@@ -230,7 +230,7 @@ TEST_F(InputTest, ADragTakesOverFromAPressOnceTheFingerHasTravelled) {
 }
 
 TEST_F(InputTest, ATouchThatTheDragHandlerKeepsReachesNoControlInside) {
-    Draggable& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
+    auto& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
     control<Button>(list.node(), "row", {{0, 200}, {400, 300}});
     list.keepsTouches = true;
     tap({100, 250});
@@ -242,7 +242,7 @@ TEST_F(InputTest, ATouchThatTheDragHandlerKeepsReachesNoControlInside) {
 }
 
 TEST_F(InputTest, ACancelledPointerEndsAPressWithoutATapAndADragAsCancelled) {
-    Draggable& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
+    auto& list = control<Draggable>(stage.root(), "list", {{0, 0}, {400, 600}});
     control<Button>(list.node(), "row", {{0, 200}, {400, 300}});
     input.pointerDown({100, 250});
     input.cancelPointer();
@@ -266,7 +266,7 @@ TEST_F(InputTest, ACancelledPointerEndsAPressWithoutATapAndADragAsCancelled) {
 }
 
 TEST_F(InputTest, AControlMayDestroyItsOwnNodeFromItsHandlers) {
-    Button& button = control<Button>(stage.root(), "once", {{100, 100}, {200, 200}});
+    auto& button = control<Button>(stage.root(), "once", {{100, 100}, {200, 200}});
     button.whenTapped = [&] { button.node().destroy(); };
     tap({150, 150});
     step();
@@ -275,7 +275,7 @@ TEST_F(InputTest, AControlMayDestroyItsOwnNodeFromItsHandlers) {
     EXPECT_EQ(input.nodeAt({150, 150}), nullptr);
 
     log.clear();
-    Draggable& card = control<Draggable>(stage.root(), "card", {{100, 100}, {200, 200}});
+    auto& card = control<Draggable>(stage.root(), "card", {{100, 100}, {200, 200}});
     card.whenDragged = [&] { card.node().destroy(); };
     input.pointerDown({150, 150});
     input.pointerMove({150, 200});
@@ -288,8 +288,8 @@ TEST_F(InputTest, AControlMayDestroyItsOwnNodeFromItsHandlers) {
 }
 
 TEST_F(InputTest, TheWheelGoesToTheNearestDragHandlerThatTakesIt) {
-    Draggable& outer = control<Draggable>(stage.root(), "outer", {{0, 0}, {400, 600}});
-    Draggable& inner = control<Draggable>(outer.node(), "inner", {{0, 0}, {400, 300}});
+    auto& outer = control<Draggable>(stage.root(), "outer", {{0, 0}, {400, 600}});
+    auto& inner = control<Draggable>(outer.node(), "inner", {{0, 0}, {400, 300}});
     inner.takesWheel = false;
     input.wheel({100, 100}, 2);
     EXPECT_THAT(log, ElementsAre("inner wheel 2", "outer wheel 2"));

@@ -63,7 +63,7 @@ Rect extent(const DrawList& list, std::size_t first = 0, std::size_t count = SIZ
 class NodeTest : public SceneTest {
 protected:
     /// A node whose rectangle is `world` on the screen, painted in a colour.
-    Node& panel(Node& parent, std::string name, const Rect& world, Color color = {}) {
+    static Node& panel(Node& parent, std::string name, const Rect& world, Color color = {}) {
         Node& node = parent.addChild(std::move(name));
         node.setAnchors(Vec2(0), Vec2(0));
         node.setPivot(Vec2(0));

@@ -72,7 +72,7 @@ TEST(Markup, EscapedTextShowsJustAsItWasWritten) {
 TEST(Label, ShowsTextFromOutsideAsItIsAndReadsMarkupOnlyWhenAsked) {
     Stage stage(Screen::ofSize({800, 600}));
     const Font font(std::make_shared<FakeTypeface>(0.5f), std::make_shared<FakeTypeface>(0.6f));
-    Label& label = stage.root().addChild("name").add<Label>();
+    auto& label = stage.root().addChild("name").add<Label>();
     label.setFont(&font);
     label.node().setSizeDelta({1000, 50});
 

@@ -156,7 +156,7 @@ struct FreedFlag {
 };
 
 Steps patrol(Owner& owner, bool& isFreed) {
-    const FreedFlag flag{isFreed};
+    const FreedFlag flag{isFreed}; // NOLINT(clang-analyzer-deadcode.DeadStores): it marks the frame's end
     for (;;) {
         co_await seconds(1);
         owner.log.emplace_back("tick");

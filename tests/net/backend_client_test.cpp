@@ -205,19 +205,19 @@ TEST_F(BackendClientTest, AnswersThatCannotBeReadFailAsMalformed) {
         json body; ///< The answer's body, or a whole answer when `whole`.
         bool whole = false;
     };
-    const auto login = [](BackendClient& c, std::function<void(const BackendError*)> done) {
+    const auto login = [](BackendClient& c, const std::function<void(const BackendError*)>& done) {
         c.login(LOGIN, [done](const Result<LoginResult>& r) { done(r.ok() ? nullptr : &r.error); });
     };
-    const auto balance = [](BackendClient& c, std::function<void(const BackendError*)> done) {
+    const auto balance = [](BackendClient& c, const std::function<void(const BackendError*)>& done) {
         c.addCurrency("CN", 1, [done](const Result<int>& r) { done(r.ok() ? nullptr : &r.error); });
     };
-    const auto board = [](BackendClient& c, std::function<void(const BackendError*)> done) {
+    const auto board = [](BackendClient& c, const std::function<void(const BackendError*)>& done) {
         c.getLeaderboard("Wins", 0, 10, [done](const auto& r) { done(r.ok() ? nullptr : &r.error); });
     };
-    const auto friends = [](BackendClient& c, std::function<void(const BackendError*)> done) {
+    const auto friends = [](BackendClient& c, const std::function<void(const BackendError*)>& done) {
         c.getFriends([done](const auto& r) { done(r.ok() ? nullptr : &r.error); });
     };
-    const auto userData = [](BackendClient& c, std::function<void(const BackendError*)> done) {
+    const auto userData = [](BackendClient& c, const std::function<void(const BackendError*)>& done) {
         c.getUserData("", {}, [done](const auto& r) { done(r.ok() ? nullptr : &r.error); });
     };
     const auto withLogin = [](const char* pointer, json value) {
@@ -289,7 +289,7 @@ TEST_F(BackendClientTest, AnswersThatCannotBeReadFailAsMalformed) {
         SCOPED_TRACE(c.what);
         std::vector<std::optional<BackendError>> outcomes;
         c.ask(client, [&](const BackendError* error) {
-            outcomes.push_back(error ? std::optional(*error) : std::nullopt);
+            outcomes.push_back(error != nullptr ? std::optional(*error) : std::nullopt);
         });
         json answer = c.whole ? c.body : json{{"ok", true}, {"body", c.body}};
         answer["id"] = lastSent()["id"];

@@ -37,8 +37,8 @@ struct Recorder : ChatListener {
     std::vector<std::string> take() { return std::exchange(lines, {}); }
     std::string name(const std::string& id) const { return names.contains(id) ? names.at(id) : id; }
 
-    void onConnected() override { lines.push_back("connected"); }
-    void onDisconnected() override { lines.push_back("disconnected"); }
+    void onConnected() override { lines.emplace_back("connected"); }
+    void onDisconnected() override { lines.emplace_back("disconnected"); }
     void onChatStateChange(ChatState state) override {
         lines.push_back(fmt::format("state {}", nameOf(state)));
     }
@@ -61,7 +61,9 @@ struct Recorder : ChatListener {
     void onStatusUpdate(const std::string& user, int status) override {
         lines.push_back(fmt::format("status {} {}", name(user), status));
     }
-    void debugReturn(DebugLevel, const std::string& message) override { lines.push_back("debug " + message); }
+    void debugReturn(DebugLevel /*level*/, const std::string& message) override {
+        lines.push_back("debug " + message);
+    }
 };
 
 struct Player {
@@ -204,7 +206,7 @@ TEST_F(ChatClientTest, TheLinkEndsWithItsCauseAndHeartbeatsKeepIt) {
         struct Link final : Connection {
             State state() const override { return State::Open; }
             std::string closeReason() const override { return {}; }
-            void send(std::string) override {}
+            void send(std::string /*message*/) override {}
             std::vector<std::string> receive() override { return {}; }
             void close() override {}
         };

@@ -26,19 +26,19 @@ struct Recorder : RoomListener {
 
     std::vector<std::string> take() { return std::exchange(lines, {}); }
 
-    void onConnectedToMaster() override { lines.push_back("connected"); }
-    void onJoinedLobby() override { lines.push_back("lobby"); }
-    void onCreateRoomFailed(int code, const std::string&) override {
+    void onConnectedToMaster() override { lines.emplace_back("connected"); }
+    void onJoinedLobby() override { lines.emplace_back("lobby"); }
+    void onCreateRoomFailed(int code, const std::string& /*message*/) override {
         lines.push_back(fmt::format("create failed {}", code));
     }
-    void onJoinRoomFailed(int code, const std::string&) override {
+    void onJoinRoomFailed(int code, const std::string& /*message*/) override {
         lines.push_back(fmt::format("join failed {}", code));
     }
-    void onJoinRandomFailed(int code, const std::string&) override {
+    void onJoinRandomFailed(int code, const std::string& /*message*/) override {
         lines.push_back(fmt::format("random failed {}", code));
     }
-    void onJoinedRoom() override { lines.push_back("joined"); }
-    void onLeftRoom() override { lines.push_back("left room"); }
+    void onJoinedRoom() override { lines.emplace_back("joined"); }
+    void onLeftRoom() override { lines.emplace_back("left room"); }
     void onPlayerEnteredRoom(const RoomPlayer& player) override {
         lines.push_back(fmt::format("entered {}", player.actorNumber));
     }
@@ -484,7 +484,7 @@ TEST_F(RoomClientTest, ALostLinkIsReportedOnceAndADisconnectOnlyAsSuch) {
         struct Link final : Connection {
             State state() const override { return State::Open; }
             std::string closeReason() const override { return {}; }
-            void send(std::string) override {}
+            void send(std::string /*message*/) override {}
             std::vector<std::string> receive() override { return {}; }
             void close() override {}
         };

@@ -159,7 +159,7 @@ private:
             });
         }
 
-        void obey(std::string message) {
+        void obey(const std::string& message) {
             buffer.consume(buffer.size());
             if (message.starts_with("close:")) {
                 ws.async_close({websocket::close_code::going_away, message.substr(6)},

@@ -52,7 +52,7 @@ struct ChatPeer final : net::ChatListener {
 
     const std::string& id() const { return account.playerId(); }
     void onPrivateMessage(const std::string& sender, const std::string& message,
-                          const std::string&) override {
+                          const std::string& /*channelName*/) override {
         if (sender != id()) received.push_back(sender + " " + message);
     }
 

@@ -911,7 +911,7 @@ class MasterGoesWithTheRequest : public ::testing::TestWithParam<int> {};
 
 TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
     const int humans = GetParam();
-    OnlinePlayers players(static_cast<std::size_t>(humans));
+    OnlinePlayers players(humans);
     seat(players, Constants::PRIVATE_TABLE, humans);
     const std::size_t master = players.master();
     const std::size_t asker = (master + 1) % players.size();
@@ -922,10 +922,7 @@ TEST_P(MasterGoesWithTheRequest, AndTheRematchIsJudgedAllTheSame) {
     players[master].engine().scenes.replace(Game::INTROSCENENAME);
     if (humans == 2) {
         const auto isDeclined = [&] {
-            for (const Label* label : players[asker].engine().stage.root().getAllBelow<Label>())
-                if (label->node().isShown() && label->text() == "All opponents declined for a rematch")
-                    return true;
-            return false;
+            return showsText(players[asker], "All opponents declined for a rematch");
         };
         EXPECT_TRUE(players.runUntil(isDeclined, 10));
         return;
@@ -958,13 +955,7 @@ TEST(Rematch, AQuitterAtTheResultsLeavesTheRequesterToTheDecline) {
     players.run(0.5f);
     players[master].engine().scenes.replace(Game::INTROSCENENAME);
     EXPECT_TRUE(players.runUntil(
-        [&] {
-            for (const Label* label : players[asker].engine().stage.root().getAllBelow<Label>())
-                if (label->node().isShown() && label->text() == "All opponents declined for a rematch")
-                    return true;
-            return false;
-        },
-        10));
+        [&] { return showsText(players[asker], "All opponents declined for a rematch"); }, 10));
 }
 
 // The master has the room seated and goes silent before his deck order goes out: the others wait for a

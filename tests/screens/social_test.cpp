@@ -460,7 +460,7 @@ TEST(Social, ARowsPictureComesFromItsAddressElseTheSocialNetworkElseTheAvatarAnd
             app.ui.skinData, game.engine().random, game.engine().log};
         Node& cell = game.engine().stage.root().addChild("cell");
         Node& loader = cell.addChild("loader");
-        Image& picture = cell.addChild("picture").add<Image>();
+        auto& picture = cell.addChild("picture").add<Image>();
         RowPicture road(services, test.kind);
         road.load(loader, picture);
         PlayerRow row("Other", other.playerId(), "https://pictures.example.org/other.png");

@@ -60,7 +60,7 @@ constexpr Vec2 HUD_TOP_RIGHT{200, 90};
 
 class Table : public TestGame {
 public:
-    explicit Table(Options options) : TestGame(options) {
+    explicit Table(const Options& options) : TestGame(options) {
         engine().scenes.replace(SCENE);
         run();
     }
@@ -149,42 +149,48 @@ TEST(TableScene, HasEveryNodeThatTheTableFindsWithTheHiddenOnesHidden) {
     EXPECT_EQ(table.part("hand").children().size(), 0U) << "the hand holds only the cards that code deals";
 }
 
+using Parts = std::vector<std::pair<std::string, Rect>>;
+
+/// The seats, the table's labels and the buttons that must stay apart, where they lie on the screen.
+Parts partsApart(Table& table) {
+    Parts parts;
+    for (const char* seat : SEATS) parts.emplace_back(seat, seatExtent(table.part(seat)));
+    for (const char* each : {"table/stockLabel", "table/jokerLabel", "table/discardButton", "groupButton",
+                             "declareButton", "soundToggle", "hand"})
+        parts.emplace_back(each, table.part(each).worldBounds());
+    // Deal lies over the empty hand, before any card is dealt.
+    parts.emplace_back("dealButton", table.part("dealButton").worldBounds());
+    return parts;
+}
+
+void expectOnTheScreenAndApart(const Parts& parts, Vec2 screen, float unit, const std::string& where) {
+    const Rect hudLeft{{0, screen.y - HUD_TOP_LEFT.y * unit}, {HUD_TOP_LEFT.x * unit, screen.y}};
+    const Rect hudRight{screen - HUD_TOP_RIGHT * unit, screen};
+    const Rect whole{{0, 0}, screen};
+    for (const auto& [name, extent] : parts) {
+        EXPECT_TRUE(whole.contains(extent.min) && whole.contains(extent.max))
+            << where << ": " << name << " leaves the screen";
+        EXPECT_TRUE(extent.intersection(hudLeft).isEmpty()) << where << ": " << name << " under the HUD";
+        EXPECT_TRUE(extent.intersection(hudRight).isEmpty()) << where << ": " << name << " under the HUD";
+    }
+    const auto isDealOverHand = [](const std::string& one, const std::string& other) {
+        return (one == "hand" && other == "dealButton") || (one == "dealButton" && other == "hand");
+    };
+    for (std::size_t one = 0; one < parts.size(); ++one)
+        for (std::size_t other = one + 1; other < parts.size(); ++other) {
+            if (isDealOverHand(parts[one].first, parts[other].first)) continue;
+            EXPECT_TRUE(parts[one].second.intersection(parts[other].second).isEmpty())
+                << where << ": " << parts[one].first << " overlaps " << parts[other].first;
+        }
+}
+
 TEST(TableScene, KeepsSeatsButtonsAndLabelsApartAndOnTheScreenInEveryLanguage) {
     for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(1600, 720)}) {
         for (const int skin : {0, 1}) {
             Table table({.screen = screen, .skin = skin});
             table.showAll();
             const auto where = fmt::format("{}x{} in skin {}", screen.x, screen.y, skin);
-            const float unit = table.scale();
-
-            std::vector<std::pair<std::string, Rect>> parts;
-            for (const char* seat : SEATS) parts.emplace_back(seat, seatExtent(table.part(seat)));
-            for (const char* each : {"table/stockLabel", "table/jokerLabel", "table/discardButton",
-                                     "groupButton", "declareButton", "soundToggle", "hand"})
-                parts.emplace_back(each, table.part(each).worldBounds());
-            // Deal lies over the empty hand, before any card is dealt.
-            parts.emplace_back("dealButton", table.part("dealButton").worldBounds());
-
-            const Rect hudLeft{{0, screen.y - HUD_TOP_LEFT.y * unit}, {HUD_TOP_LEFT.x * unit, screen.y}};
-            const Rect hudRight{screen - HUD_TOP_RIGHT * unit, screen};
-            for (const auto& [name, extent] : parts) {
-                EXPECT_TRUE(Rect({0, 0}, screen).contains(extent.min) &&
-                            Rect({0, 0}, screen).contains(extent.max))
-                    << where << ": " << name << " leaves the screen";
-                EXPECT_TRUE(extent.intersection(hudLeft).isEmpty())
-                    << where << ": " << name << " under the HUD";
-                EXPECT_TRUE(extent.intersection(hudRight).isEmpty())
-                    << where << ": " << name << " under the HUD";
-            }
-            for (std::size_t one = 0; one < parts.size(); ++one)
-                for (std::size_t other = one + 1; other < parts.size(); ++other) {
-                    if (parts[one].first == "hand" || parts[other].first == "hand") {
-                        if (parts[one].first == "dealButton" || parts[other].first == "dealButton") continue;
-                    }
-                    EXPECT_TRUE(parts[one].second.intersection(parts[other].second).isEmpty())
-                        << where << ": " << parts[one].first << " overlaps " << parts[other].first;
-                }
-
+            expectOnTheScreenAndApart(partsApart(table), screen, table.scale(), where);
             for (const std::string_view language : enumNames<Language>()) {
                 table.engine().localization.setLanguage(*parseEnum<Language>(language));
                 table.part("sortButton").setActive(true);

@@ -30,7 +30,7 @@ TEST(Batch, UndoesOnlyTheRequestsThatFailAndRunsTheRestInOneCommit) {
         row = store.createAccount("T", sha256("T:device"), "0000000000000001", 100, 0).row;
         Core core(config, store, sessions, {});
         core.attach(outbox);
-        const auto setCoins = [&](std::int64_t coins, Reply reply, std::string effect) {
+        const auto setCoins = [&](std::int64_t coins, const Reply& reply, const std::string& effect) {
             return [&, coins, reply, effect]() -> Outcome {
                 store.setCoins(row, coins);
                 return {reply, {[&committed, effect] { committed.push_back(effect); }}};
@@ -46,7 +46,7 @@ TEST(Batch, UndoesOnlyTheRequestsThatFailAndRunsTheRestInOneCommit) {
         tasks.push_back({1, 4, [&]() -> Outcome {
                              // Sees what the batch kept so far.
                              store.setCoins(row, store.accountByRow(row)->coins + 6);
-                             return {nlohmann::json::object(), {[&] { committed.push_back("last"); }}};
+                             return {nlohmann::json::object(), {[&] { committed.emplace_back("last"); }}};
                          }});
         core.runBatch(std::move(tasks));
     }

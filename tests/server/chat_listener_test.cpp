@@ -23,15 +23,16 @@ namespace {
 
 struct Heard final : net::ChatListener {
     std::vector<std::string> lines;
-    void onSubscribed(const std::vector<std::string>&, const std::vector<bool>&) override {
-        lines.push_back("subscribed");
+    void onSubscribed(const std::vector<std::string>& /*channels*/,
+                      const std::vector<bool>& /*results*/) override {
+        lines.emplace_back("subscribed");
     }
-    void onGetMessages(const std::string&, const std::vector<std::string>& senders,
+    void onGetMessages(const std::string& /*channelName*/, const std::vector<std::string>& senders,
                        const std::vector<std::string>& messages) override {
         for (std::size_t i = 0; i < messages.size(); ++i) lines.push_back(senders[i] + " " + messages[i]);
     }
     void onPrivateMessage(const std::string& sender, const std::string& message,
-                          const std::string&) override {
+                          const std::string& /*channelName*/) override {
         lines.push_back("private " + sender + " " + message);
     }
     void onStatusUpdate(const std::string& user, int status) override {
@@ -100,7 +101,7 @@ TEST(ChatListener, LinesOfTwoSendersKeepTheirOrderAndTheirSendersAndAGoingUserIs
     for (SocketUser* user : users) user->client.subscribe({"lobby"});
     users[2]->client.addFriends({users[0]->id()});
     ASSERT_TRUE(runUntil(users, [&] {
-        return std::ranges::all_of(users, [](SocketUser* user) { return user->heard.lines.size() >= 1; }) &&
+        return std::ranges::all_of(users, [](SocketUser* user) { return !user->heard.lines.empty(); }) &&
                users[2]->heard.lines.size() == 2;
     }));
     for (SocketUser* user : users) user->heard.lines.clear();

@@ -44,7 +44,7 @@ public:
     }
 
     std::vector<std::string> top(int start, int most, LoopbackPlayer* asking = nullptr) {
-        return rows((asking ? *asking : *players[0])
+        return rows((asking != nullptr ? *asking : *players[0])
                         .call(ops::GetLeaderboard,
                               {{"statistic", "wincount"}, {"startPosition", start}, {"maxResults", most}}),
                     start);

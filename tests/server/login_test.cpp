@@ -21,14 +21,15 @@ struct RawClient {
     explicit RawClient(LoopbackServer& server)
         : connector(server.connector()), connection(connector->connect()) {}
 
-    std::vector<net::Answer> exchange(const std::string& message) {
+    std::vector<net::Answer> exchange(const std::string& message) const {
         connection->send(message);
         std::vector<net::Answer> answers;
         for (const std::string& text : connection->receive())
             answers.push_back(net::readAnswer(text).value());
         return answers;
     }
-    net::Answer ask(std::int64_t id, std::string_view op, const json& body, const std::string& ticket = "") {
+    net::Answer ask(std::int64_t id, std::string_view op, const json& body,
+                    const std::string& ticket = "") const {
         auto answers = exchange(net::writeRequest({id, std::string(op), ticket, body}));
         EXPECT_EQ(answers.size(), 1u);
         return answers.empty() ? net::Answer{} : answers.front();

@@ -23,8 +23,6 @@
 #include <optional>
 #include <set>
 
-extern char** environ;
-
 namespace rummy::testing {
 namespace {
 
@@ -85,7 +83,7 @@ public:
         return static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
     }
 
-    void signal(int number) { ::kill(mPid, number); }
+    void signal(int number) const { ::kill(mPid, number); }
 
     /// Its exit status, or minus the signal that ended it; nothing when it does not end in time.
     std::optional<int> wait() {

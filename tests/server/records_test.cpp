@@ -220,7 +220,8 @@ TEST(DisplayName, FollowsTheRulesOfNamesAndIsKeptTrimmed) {
     for (const std::string& broken :
          {std::string("Al"), std::string("  Al  "), std::string(26, 'z'), twentySixWide, std::string("     "),
           std::string("Tab\tName"), std::string("New\nline"), std::string("Bell\x07"),
-          std::string("\u202eevil"), std::string()}) {
+          // NOLINTNEXTLINE(misc-misleading-bidirectional): a right-to-left override
+          std::string("\xe2\x80\xae") + "evil", std::string()}) {
         EXPECT_REFUSED(player.call(ops::UpdateDisplayName, {{"displayName", broken}}),
                        ErrorCode::InvalidUsername)
             << broken;

@@ -28,7 +28,7 @@ using nlohmann::json;
 
 struct Lines final : net::RoomListener {
     std::vector<std::string> lines;
-    void onJoinedRoom() override { lines.push_back("joined"); }
+    void onJoinedRoom() override { lines.emplace_back("joined"); }
     void onPlayerLeftRoom(const net::RoomPlayer& player) override {
         lines.push_back(fmt::format("gone {}", player.actorNumber));
     }

@@ -180,7 +180,7 @@ TEST(PictureLoader, WithoutAFetcherEveryLoadFailsOnTheNextFrame) {
     Lifetime caller;
     int failures = 0;
     loader.LoadImage(caller.scope(), "https://pictures.example.org/a.png",
-                     [&failures](PictureRef picture, const std::string& /*error*/) {
+                     [&failures](const PictureRef& picture, const std::string& /*error*/) {
                          if (picture == nullptr) ++failures;
                      });
     EXPECT_EQ(failures, 0) << "never from within the call";

@@ -8,7 +8,7 @@ namespace {
 int jingles(const TestGame& game) {
     return static_cast<int>(
         std::count_if(game.audio.played.begin(), game.audio.played.end(),
-                      [](const std::string& name) { return name.find("CoinJingle") != name.npos; }));
+                      [](const std::string& name) { return name.find("CoinJingle") != std::string::npos; }));
 }
 
 TEST(PlayerProfile, OfflineCoinsLiveInThePreferencesAndMayGoBelowZero) {

@@ -72,9 +72,9 @@ std::vector<Turn> playHand(std::mt19937& random) {
     const ComputerPlayer computer(wild);
 
     // Two computers can pass one card to and fro without touching the stock, hence the limit.
-    constexpr std::size_t maxTurns = 200;
+    constexpr std::size_t MAX_TURNS = 200;
     std::vector<Turn> turns;
-    while (!stock.empty() && turns.size() < maxTurns) {
+    while (!stock.empty() && turns.size() < MAX_TURNS) {
         Cards& hand = hands.at(turns.size() % hands.size());
         turns.push_back({{hand, wild}, open, stock.back()});
         hand.push_back(computer.isDiscardCardUseful(hand, open) ? open : draw(stock));

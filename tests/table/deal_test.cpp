@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace rummy::testing {
 namespace {
 
@@ -153,9 +155,7 @@ std::size_t drawPlaceOf(const Node& root, const Node& wanted) {
     const auto walk = [&](const auto& self, const Node& node) -> bool {
         if (&node == &wanted) return true;
         ++place;
-        for (const auto& child : node.children())
-            if (self(self, *child)) return true;
-        return false;
+        return std::ranges::any_of(node.children(), [&](const auto& child) { return self(self, *child); });
     };
     walk(walk, root);
     return place;

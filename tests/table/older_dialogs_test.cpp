@@ -17,7 +17,7 @@ protected:
         table->hideProgress();
     }
 
-    float heightOf(const SlidingDialog& dialog) const { return dialog.mDialog->anchoredPosition().y; }
+    static float heightOf(const SlidingDialog& dialog) { return dialog.mDialog->anchoredPosition().y; }
     bool dimmed() { return game.node("GameScene4P/dialogBG").isActive(); }
     bool leftForTheTitle() {
         game.run(1.1f);

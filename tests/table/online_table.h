@@ -23,18 +23,19 @@ public:
         return std::find(sent.begin(), sent.end(), call) != sent.end();
     }
 
-    void initPhoton(bool) override { sent.push_back("initPhoton"); }
-    void leaveRoom() override { sent.push_back("leaveRoom"); }
+    void initPhoton(bool /*isTesting*/) override { sent.emplace_back("initPhoton"); }
+    void leaveRoom() override { sent.emplace_back("leaveRoom"); }
     void disconnect(const std::string& reason, bool isNewGame) override {
         sent.push_back("disconnect " + reason + (isNewGame ? " new" : ""));
     }
-    void shutDown() override { sent.push_back("shutDown"); }
-    void InitPhotonChat() override { sent.push_back("InitPhotonChat"); }
-    void setPlayerInfo(int playerId, int picID, const std::string& name, const std::string&) override {
+    void shutDown() override { sent.emplace_back("shutDown"); }
+    void InitPhotonChat() override { sent.emplace_back("InitPhotonChat"); }
+    void setPlayerInfo(int playerId, int picID, const std::string& name,
+                       const std::string& /*avatarUrl*/) override {
         sent.push_back("setPlayerInfo " + std::to_string(playerId) + " " + std::to_string(picID) + " " +
                        name);
     }
-    void onDealComplete() override { sent.push_back("onDealComplete"); }
+    void onDealComplete() override { sent.emplace_back("onDealComplete"); }
     void onDeckCardTaken(int playerID) override {
         sent.push_back("onDeckCardTaken " + std::to_string(playerID));
     }
@@ -48,7 +49,7 @@ public:
     void declareShow(int playerID, const Melds& melds) override {
         sent.push_back("declareShow " + std::to_string(playerID) + " " + std::to_string(countCards(melds)));
     }
-    void announceAllDeclarations() override { sent.push_back("announceAllDeclarations"); }
+    void announceAllDeclarations() override { sent.emplace_back("announceAllDeclarations"); }
     void kickPlayerOutOfRoom(const Player& player, const std::string& reason) override {
         sent.push_back("kickPlayerOutOfRoom " + std::to_string(player.mID) + " " + reason);
     }
@@ -65,7 +66,7 @@ public:
         sent.push_back("sendRematchResponse " + std::string(response ? "yes " : "no ") +
                        std::to_string(playerID));
     }
-    void updateJoinedPlayers() override { sent.push_back("updateJoinedPlayers"); }
+    void updateJoinedPlayers() override { sent.emplace_back("updateJoinedPlayers"); }
     bool isMasterClient() const override { return isMaster; }
     net::RoomClient& roomClient() override { throw std::logic_error("no room client in this test"); }
     net::RoomClient* roomClientIfAny() override { return nullptr; }
@@ -102,17 +103,6 @@ inline void seatAndDeal(TestGame& game, GameManager& table, const std::vector<in
         for (int i = 0; i < static_cast<int>(table.mCardsDeck.cardTexts().size()); ++i) order.push_back(i);
     table.onlineLaunch.updateCardIndices(order);
     game.run(5);
-}
-
-} // namespace rummy::testing
-
-namespace rummy::testing {
-
-/// Whether a label that shows this text is on the screen.
-inline bool showsText(TestGame& game, std::string_view text) {
-    for (const Label* label : game.engine().stage.root().getAllBelow<Label>())
-        if (label->node().isShown() && label->text() == text) return true;
-    return false;
 }
 
 } // namespace rummy::testing

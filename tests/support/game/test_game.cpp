@@ -124,8 +124,14 @@ void TestGame::savePng(const std::filesystem::path& file) {
 }
 
 bool TestGame::hasLogged(std::string_view text) const {
-    return std::ranges::any_of(mLines,
-                               [text](const std::string& line) { return line.find(text) != line.npos; });
+    return std::ranges::any_of(
+        mLines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+bool showsText(TestGame& game, std::string_view text) {
+    return std::ranges::any_of(game.engine().stage.root().getAllBelow<Label>(), [text](const Label* label) {
+        return label->node().isShown() && label->text() == text;
+    });
 }
 
 } // namespace rummy::testing

@@ -99,4 +99,7 @@ private:
     bool mDraws = true;
 };
 
+/// Whether a label that shows this text is on the screen.
+bool showsText(TestGame& game, std::string_view text);
+
 } // namespace rummy::testing

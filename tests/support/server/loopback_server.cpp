@@ -29,10 +29,10 @@ struct LoopbackServer::Hub final : server::Outbox {
     ~Hub() override;
 
     double now() const { return clock ? clock() : time; }
-    void tick() { server->core().tick(now()); }
+    void tick() const { server->core().tick(now()); }
 
     /// The work that reached the database, each task in a transaction of its own.
-    void runWork() {
+    void runWork() const {
         if (isHeld) return;
         for (auto tasks = server->core().takeWork(1); !tasks.empty(); tasks = server->core().takeWork(1)) {
             server->core().runBatch(std::move(tasks));
@@ -241,7 +241,7 @@ void LoopbackServer::closeConnections() {
 
 void LoopbackServer::closeConnections(const net::Connector& connector) {
     const auto* ours = dynamic_cast<const LoopbackConnector*>(&connector);
-    if (!ours) return;
+    if (ours == nullptr) return;
     std::vector<ConnectionId> closing;
     for (const auto& [id, connection] : mHub->connections) {
         if (connection->address() == ours->address()) closing.push_back(id);

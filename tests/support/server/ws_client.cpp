@@ -53,8 +53,11 @@ public:
 
     ~StreamLink() override {
         if (!mIsOpen) return;
-        // A polite close, but not a wait for one that does not come.
-        bounded([&](auto done) { mStream.async_close(websocket::close_code::normal, done); });
+        // A polite close, but not a wait for one that does not come; one that fails leaves nothing to do.
+        try {
+            bounded([&](auto done) { mStream.async_close(websocket::close_code::normal, done); });
+        } catch (const std::exception&) {
+        }
     }
 
     bool write(std::string_view data, bool isText) override {
