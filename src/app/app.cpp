@@ -173,7 +173,7 @@ void App::defineComponents() {
     loader.define<UIFriendRequestNotification>("UIFriendRequestNotification", game, online, profile,
                                                playFab.records(), sound, engine.log);
     loader.define<UIGameNotification>("UIGameNotification", game, sound);
-    loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound);
+    loader.define<UIAchievementsNotification>("UIAchievementsNotification", achievements, sound, game);
     loader.define<FortuneWheelManager>("FortuneWheelManager", mWheel);
     loader.define<ads::TestAdsView>("TestAdsView", engine.localization, engine.input);
     defineSocialComponents(loader, mSocial);

@@ -86,9 +86,13 @@ void finishRequests(App& app) {
     }
 }
 
-/// The assets lie beside the program's folder, wherever the game is started from.
+/// The assets lie beside the program's folder in the build (bin/../assets), and in share/rummy/assets of the
+/// folder that the game was installed into, wherever the game is started from.
 std::filesystem::path assetFolder() {
-    return sdl::programFolder().parent_path().parent_path() / "assets";
+    const std::filesystem::path prefix = sdl::programFolder().parent_path().parent_path();
+    const std::filesystem::path installed = prefix / "share" / "rummy" / "assets";
+    std::error_code error;
+    return std::filesystem::is_directory(installed, error) ? installed : prefix / "assets";
 }
 
 int run(const Options& options) {

@@ -52,6 +52,10 @@ std::string Game::GetLocTxt(LKeys key) const {
     return mLocalization.text(ExtensionUtils::convertToString(key));
 }
 
+std::string Game::GetLocTxt(std::string_view key) const {
+    return mLocalization.text(key);
+}
+
 void Game::GetPlayerLevel(const OnPlayerXPUpdated& callback) {
     const int xp = mPlayerXP();
     const Level level = FindMyLevel(xp);

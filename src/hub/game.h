@@ -51,6 +51,8 @@ public:
     bool isConnectedToInternet() const;
     bool isPortrait() const;
     std::string GetLocTxt(LKeys key) const;
+    /// The text of a row that data, not code, names: an achievement's title.
+    std::string GetLocTxt(std::string_view key) const;
 
     /// The first call of a run, and any call while the level was 0, never reports a level-up.
     void GetPlayerLevel(const OnPlayerXPUpdated& callback);

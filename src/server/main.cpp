@@ -32,11 +32,15 @@ void say(std::string_view line) {
     fmt::print(stderr, "{}: {}\n", PROGRAM, line);
 }
 
-/// The configuration lies in the assets beside the program's folder, as the game's assets do.
+/// The configuration lies in the assets, which are found as the game finds its own: beside the program's
+/// folder in the build (bin/../assets), and in share/rummy/assets of the folder that it was installed into.
 std::filesystem::path defaultConfig() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return program.parent_path().parent_path() / "assets" / "server" / "config.json";
+    const std::filesystem::path prefix = program.parent_path().parent_path();
+    const std::filesystem::path installed = prefix / "share" / "rummy" / "assets";
+    const bool isInstalled = std::filesystem::is_directory(installed, error);
+    return (isInstalled ? installed : prefix / "assets") / "server" / "config.json";
 }
 
 int run(const Options& options) {
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--db", options.database, "The database file, made when missing")->capture_default_str();
     app.add_option("--config", options.config,
-                   "The configuration file (default: assets/server/config.json beside the program)");
+                   "The configuration file (default: server/config.json in the assets beside the program)");
     auto* certificate = app.add_option("--tls-cert", options.listener.tlsCertificate,
                                        "A PEM certificate chain: the server then speaks wss:// only");
     auto* key = app.add_option("--tls-key", options.listener.tlsKey, "The certificate's PEM private key");

@@ -59,6 +59,8 @@ TEST(LocalisedTexts, EveryKeyHasARowOfTheSheetAndFollowsTheLanguage) {
     TestGame game;
     Localization& localization = game.engine().localization;
     for (const std::string_view key : enumNames<LKeys>()) EXPECT_TRUE(localization.hasKey(key)) << key;
+    for (const Achievement& each : game.app().achievements.achievements)
+        EXPECT_TRUE(localization.hasKey(each.achievementTitle)) << each.achievementID;
 
     const std::string english = game.app().game.GetLocTxt(LKeys::SETTINGS);
     EXPECT_EQ(english, localization.text("SETTINGS"));

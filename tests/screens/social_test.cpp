@@ -565,7 +565,7 @@ TEST(Social, Screenshots) {
         }
     }
     ChatPresence presence(game, friends);
-    for (const Language language : {Language::English, Language::German}) {
+    for (const Language language : {Language::English, Language::German, Language::Portuguese}) {
         game.engine().localization.setLanguage(language);
         const auto shot = [&](std::string_view what) {
             game.savePng(std::filesystem::path(folder) /

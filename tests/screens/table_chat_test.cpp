@@ -316,7 +316,7 @@ TEST(AchievementBanner, TwoInOneFrameShowTheSecondAndHideThreeSecondsAfterIt) {
     game.app().achievements.onAchievementComplete.raise(all[0]);
     game.app().achievements.onAchievementComplete.raise(all[1]);
     game.run(1.5f);
-    EXPECT_EQ(game.text("achievementTitle"), all[1].achievementTitle);
+    EXPECT_EQ(game.text("achievementTitle"), game.app().game.GetLocTxt(all[1].achievementTitle));
     EXPECT_EQ(game.hudNode("achievementIcon").get<Image>()->picture(), all[1].icon);
     EXPECT_NEAR(game.heightOf("achievementPanel"), 0, 0.5f);
     game.run(2.9f); // 4.4 s: the hide began at 3 s, and bounces in for 1.2 s
@@ -331,7 +331,7 @@ TEST(AchievementBanner, ALaterOneKeepsTheBannerUpItsFullTime) {
     game.app().achievements.onAchievementComplete.raise(all[2]);
     game.run(2.5f); // 4.5 s: the first one's hide would have been under way
     EXPECT_NEAR(game.heightOf("achievementPanel"), 0, 0.5f);
-    EXPECT_EQ(game.text("achievementTitle"), all[2].achievementTitle);
+    EXPECT_EQ(game.text("achievementTitle"), game.app().game.GetLocTxt(all[2].achievementTitle));
     game.run(2);
     EXPECT_NEAR(game.heightOf("achievementPanel"), 200, 0.5f);
 }

@@ -636,8 +636,8 @@ TEST(Title, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
     for (const int skin : {0, 1})
-        for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(1600, 720)})
-            for (const Language language : {Language::English, Language::German}) {
+        for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(2400, 1080)})
+            for (const Language language : {Language::English, Language::German, Language::Portuguese}) {
                 TestBackend backend;
                 TestGame::Options options = backend.game();
                 options.screen = screen;

@@ -171,8 +171,8 @@ TEST(TestAds, EveryTextFitsInEveryLanguageAndTheCloseButtonTakesAFinger) {
 TEST(TestAds, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
-    for (const Vec2 screen : {Vec2(1024, 768), Vec2(1280, 720), Vec2(1600, 720)})
-        for (const Language language : {Language::English, Language::German}) {
+    for (const Vec2 screen : {Vec2(1024, 768), Vec2(1280, 720), Vec2(2400, 1080)})
+        for (const Language language : {Language::English, Language::German, Language::Portuguese}) {
             TestGame game(
                 {.screen = screen, .skin = 1, .stored = returningPlayer(), .ads = ads::TestAdsMode::Normal});
             game.engine().localization.setLanguage(language);

@@ -10,8 +10,8 @@
 namespace rummy {
 
 UIAchievementsNotification::UIAchievementsNotification(Node& owner, AchievementsManager& achievements,
-                                                       SoundManager& sound)
-    : Component(owner), mAchievements(achievements), mSound(sound) {
+                                                       SoundManager& sound, const Game& game)
+    : Component(owner), mAchievements(achievements), mSound(sound), mGame(game) {
     expose("HideAchievementsPanel", [this] { HideAchievementsPanel(); });
 }
 
@@ -51,7 +51,7 @@ void UIAchievementsNotification::OnAchievementCompleteEvent(const Achievement& a
         .onComplete([this] {
             if (flashAnimation != nullptr) flashAnimation->play(mFlashSequence);
         });
-    achievementsNameLabel->setText(achievement.achievementTitle);
+    achievementsNameLabel->setText(mGame.GetLocTxt(achievement.achievementTitle));
     icon->setPicture(achievement.icon);
     scheduler().after(mHideCall.restart(), hideDelay, [this] { HideAchievementsPanel(); });
 }

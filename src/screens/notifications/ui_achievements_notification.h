@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "hub/game.h"
 #include "services/achievements_manager.h"
 #include "services/sound_manager.h"
 
@@ -17,7 +18,8 @@ public:
     static constexpr float SLIDE_SECONDS = 1;
     static constexpr float SLIDE_DELAY = 0.2f;
 
-    UIAchievementsNotification(Node& owner, AchievementsManager& achievements, SoundManager& sound);
+    UIAchievementsNotification(Node& owner, AchievementsManager& achievements, SoundManager& sound,
+                               const Game& game);
 
     void load(const Fields& fields) override;
 
@@ -34,6 +36,7 @@ private:
 
     AchievementsManager& mAchievements;
     SoundManager& mSound;
+    const Game& mGame;
     Node* achievementsRoot = nullptr;
     Label* achievementsNameLabel = nullptr;
     Image* icon = nullptr;

@@ -18,7 +18,7 @@ void UIAchievementItem::load(const Fields& fields) {
 
 void UIAchievementItem::UpdateContent(AchievementItem& item) {
     const AchievementData& progress = item.achievementData;
-    nameLabel->setText(item.achievementTitle);
+    nameLabel->setText(mServices.game.GetLocTxt(item.achievementTitle));
     rewardLabel->setText(std::to_string(item.reward));
     icon->setPicture(item.icon);
     completedTick->setActive(progress.completed);

@@ -7,8 +7,8 @@
 
 namespace rummy::testing {
 
-/// Labels that are cut and buttons smaller than a finger, among what shows below `node`. At 1280 x 720 a
-/// unit of the layout is a pixel.
+/// Labels that are cut or smaller than 17 units, and buttons smaller than a finger, among what shows below
+/// `node`. At 1280 x 720 a unit of the layout is a pixel: the screen on which sizes mean what they say.
 std::vector<std::string> faultsBelow(const Node& node);
 
 } // namespace rummy::testing
