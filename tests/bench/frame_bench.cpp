@@ -1,6 +1,7 @@
 #include "engine/sdl/window.h"
 #include "rules/deck.h"
 #include "table/cards/card_factory.h"
+#include "tests/bench/whole_frame.h"
 #include "tests/support/game/online_game.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,7 @@ void drawnFrameWithFortyCards(benchmark::State& state) {
         table.moveCards(++frame);
         table.game.engine().step(TestGame::FRAME);
         window.present(table.game.engine().stage.draw());
+        awaitWholeFrame();
     }
 }
 BENCHMARK(drawnFrameWithFortyCards)->Unit(benchmark::kMillisecond);
