@@ -43,6 +43,7 @@ struct Options {
     std::string server;
     std::string ads = "normal";
     bool isVerbose = false;
+    bool reportsFirstFrame = false;
 };
 
 /// "1280x720", or nothing.
@@ -84,6 +85,15 @@ void finishRequests(App& app) {
         if (app.finishRequests(std::chrono::duration<double>(waited).count())) return;
         std::this_thread::sleep_for(STEP);
     }
+}
+
+/// Shows the first frame, prints when it was on the screen, in microseconds since 1970, and returns: what
+/// the start costs is measured from outside, from before the program was started.
+void reportFirstFrame(sdl::MainLoop& loop) {
+    while (!loop.runFrame(0)) {
+    }
+    const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+    fmt::print("first frame: {}\n", std::chrono::duration_cast<std::chrono::microseconds>(since1970).count());
 }
 
 /// The assets lie beside the program's folder in the build (bin/../assets), and in share/rummy/assets of the
@@ -139,7 +149,12 @@ int run(const Options& options) {
                            .calendar = &calendar,
                            .ads = *ads::parseTestAdsMode(options.ads)});
         app.start();
-        sdl::MainLoop(window, app.engine).run();
+        sdl::MainLoop loop(window, app.engine);
+        if (options.reportsFirstFrame) {
+            reportFirstFrame(loop);
+            return 0;
+        }
+        loop.run();
         finishRequests(app);
     } catch (const sdl::DisplayError& fault) {
         fmt::print(stderr, "{}: {}\n", PROGRAM, fault.what());
@@ -182,6 +197,8 @@ int main(int argc, char** argv) {
                            : "expected normal, first-fails, second-fails, none or show-fails";
             });
         cli.add_flag("--verbose", options.isVerbose, "Write every log line");
+        cli.add_flag("--report-first-frame", options.reportsFirstFrame,
+                     "Print when the first frame was shown, in microseconds since 1970, and quit");
         cli.set_version_flag("--version", fmt::format("{} {}", PROGRAM, App::VERSION));
         CLI11_PARSE(cli, argc, argv);
         return run(options);

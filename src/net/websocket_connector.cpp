@@ -333,6 +333,12 @@ struct WebSocketConnector::Worker {
     std::thread thread;
 
     Worker(ServerUrl where, const std::string& trustedPem) : url(std::move(where)) {
+        // Reading the system's authorities takes a while, and a plain link never needs them.
+        if (url.secure) setUpTls(trustedPem);
+        thread = std::thread([this] { io.run(); });
+    }
+
+    void setUpTls(const std::string& trustedPem) {
         SystemError error;
         tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                             ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1,
@@ -344,7 +350,6 @@ struct WebSocketConnector::Worker {
             tls.add_certificate_authority(asio::buffer(trustedPem), error);
             if (error) tlsProblem = "the trusted certificate cannot be read: " + error.message();
         }
-        thread = std::thread([this] { io.run(); });
     }
 
     ~Worker() {

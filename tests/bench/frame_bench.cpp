@@ -1,7 +1,8 @@
 #include "engine/sdl/window.h"
 #include "rules/deck.h"
 #include "table/cards/card_factory.h"
-#include "tests/support/game/test_game.h"
+#include "tests/bench/whole_frame.h"
+#include "tests/support/game/online_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,17 +12,18 @@ namespace {
 constexpr int CARDS = 40;
 constexpr float CARD_STEP = 75;
 
-/// The first scene with forty more cards laid over it in three rows, each of which moves a little every
+/// The title's main menu with forty cards laid over it in three rows, each of which moves a little every
 /// frame, as cards do while they are dealt.
 struct BusyTable {
     BusyTable() {
-        game.run(2);
-        const CardFactory& factory = *game.node("FirstScene/hand").get<CardFactory>();
+        signUp(game);
+        Node& title = game.node(Game::INTROSCENENAME);
+        const CardFactory& factory =
+            *game.engine().loader.prefab("cards/factory").instantiate(title).get<CardFactory>();
         Deck deck;
         deck.createDeck();
         for (int index = 0; index < CARDS; ++index) {
-            CardObject* card =
-                factory.getCard(deck, game.engine().stage.root().children().front()->addChild("c"));
+            CardObject* card = factory.getCard(deck, title.addChild("c"));
             cards.push_back(&card->node());
         }
     }
@@ -35,7 +37,8 @@ struct BusyTable {
         }
     }
 
-    TestGame game;
+    TestBackend backend;
+    TestGame game{backend.game()};
     std::vector<Node*> cards;
 };
 
@@ -60,6 +63,7 @@ void drawnFrameWithFortyCards(benchmark::State& state) {
         table.moveCards(++frame);
         table.game.engine().step(TestGame::FRAME);
         window.present(table.game.engine().stage.draw());
+        awaitWholeFrame();
     }
 }
 BENCHMARK(drawnFrameWithFortyCards)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "engine/sdl/window.h"
 #include "engine/toolkit/scroll_view.h"
+#include "tests/bench/whole_frame.h"
 #include "tests/support/game/online_game.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,7 @@ void drawnLeaderboardScrollFrame(benchmark::State& state) {
     for ([[maybe_unused]] auto iteration : state) {
         board.scroll();
         window.present(board.game.engine().stage.draw());
+        awaitWholeFrame();
     }
     state.counters["rows"] = static_cast<double>(board.rowObjects());
 }

@@ -1,4 +1,5 @@
 #include "engine/sdl/window.h"
+#include "tests/bench/whole_frame.h"
 #include "tests/support/game/test_game.h"
 #include "tools/sim/sim.h"
 
@@ -83,6 +84,7 @@ void drawnTableFrame(benchmark::State& state) {
         }
         table.game.engine().stage.invalidate();
         window.present(table.game.engine().stage.draw());
+        awaitWholeFrame();
     }
 }
 BENCHMARK(drawnTableFrame)->Unit(benchmark::kMillisecond);
@@ -114,6 +116,7 @@ void bareSdlFrame(benchmark::State& state) {
             SDL_RenderCopy(renderer, face, nullptr, &place);
         }
         SDL_RenderPresent(renderer);
+        awaitWholeFrame();
     }
     SDL_DestroyTexture(face);
     SDL_DestroyTexture(background);

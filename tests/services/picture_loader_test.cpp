@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,7 +118,14 @@ TEST_F(Loads, AGoodPictureComesDecodedAtItsOwnSize) {
         ASSERT_EQ(answer.count, 1);
         ASSERT_NE(answer.picture, nullptr) << answer.error;
         EXPECT_EQ(answer.picture->shape().size, pixels / PictureLoader::PIXELS_PER_UNIT);
-        EXPECT_EQ(answer.picture->bitmap(1)->size(), pixels);
+        const Bitmap& bitmap = *answer.picture->bitmap(1);
+        EXPECT_EQ(bitmap.size(), pixels);
+        EXPECT_TRUE(std::ranges::all_of(bitmap.pixels, [](std::uint32_t pixel) {
+            return pixel >> 24 == 0xFF;
+        })) << "an opaque picture stays opaque";
+        if (pixels.x == 40) {
+            EXPECT_EQ(bitmap.pixels.front(), 0xFF336699U) << "the PNG's colour, as saved";
+        }
     }
 }
 

@@ -354,6 +354,9 @@ private:
     std::mt19937 mRandom;
     FaultRates mRates;
     std::vector<Card> mAllCards;
+    /// The table's deck as last read, and each of its cards as a key of `CardNodes`.
+    std::vector<std::string> mDeckTexts;
+    std::vector<std::optional<std::size_t>> mDeckKeys;
     double mClock = 0;
     bool mShouldStop = false;
 
@@ -616,9 +619,18 @@ void Simulation::checkCards(const GameManager& table) {
     std::vector<int> seen(CARDS, 0);
     for (const Card& card : table.cardsOnTable()) ++seen.at(CardNodes::keyOf(card));
     const std::vector<std::string>& texts = table.mCardsDeck.cardTexts();
+    if (texts != mDeckTexts) {
+        // Read again only when the deck's order changes, not at every frame.
+        mDeckTexts = texts;
+        mDeckKeys.clear();
+        for (const std::string& text : texts) {
+            const std::optional<Card> card = Card::parse(text);
+            mDeckKeys.push_back(card ? std::optional(CardNodes::keyOf(*card)) : std::nullopt);
+        }
+    }
     const std::size_t left = table.mCardsDeck.cardsLeft();
     for (std::size_t i = texts.size() - left; i < texts.size(); ++i)
-        if (const std::optional<Card> card = Card::parse(texts[i])) ++seen.at(CardNodes::keyOf(*card));
+        if (mDeckKeys[i]) ++seen.at(*mDeckKeys[i]);
     for (const Card& card : mAllCards) {
         const int count = seen.at(CardNodes::keyOf(card));
         if (count != 1) {

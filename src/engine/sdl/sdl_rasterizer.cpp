@@ -28,6 +28,15 @@ constexpr std::size_t MOST_KNOWN_WIDTHS = 8192;
 /// Copies the surface, with a clear margin of this many pixels round it.
 std::optional<Bitmap> premultiplied(const Surface& surface, int margin) {
     if (!surface) return std::nullopt;
+    // Opaque pixels are already premultiplied: they are converted in one pass, as a large background is.
+    const Uint32 format = surface->format->format;
+    if (!SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_ISPIXELFORMAT_ALPHA(format) &&
+        SDL_HasColorKey(surface.get()) == SDL_FALSE && surface->w > 0 && surface->h > 0) {
+        Bitmap bitmap(surface->w + 2 * margin, surface->h + 2 * margin);
+        if (SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, &bitmap.at(margin, margin), bitmap.pitch()) == 0)
+            return bitmap;
+    }
     const Surface argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb || argb->w <= 0 || argb->h <= 0) return std::nullopt;
     Bitmap bitmap(argb->w + 2 * margin, argb->h + 2 * margin);
