@@ -83,7 +83,7 @@ void PhotonManager::onMasterClientSwitched(const net::RoomPlayer& newMaster) {
     hand.carryOn();
 }
 
-void PhotonManager::call(const std::string& method, net::RpcTarget target, nlohmann::json args) {
+void PhotonManager::call(const std::string& method, net::RpcTarget target, const nlohmann::json& args) {
     if (!mClient.call(method, target, args)) mLog.debug("{}: not sent, no room", method);
 }
 
@@ -197,7 +197,7 @@ void PhotonManager::defineCalls() {
     using Sender = net::RoomPlayer;
     using Args = nlohmann::json;
     // Calls that only the master makes; from anybody else they are ignored.
-    const auto master = [this](std::string name, auto receive) {
+    const auto master = [this](const std::string& name, auto receive) {
         mReceivers[name] = [this, name, receive](const Sender& sender, const Args& args) {
             if (!sender.sentAsMaster) {
                 mLog.debug("{} from {}, who is not the master: ignored", name, sender.actorNumber);

@@ -113,7 +113,7 @@ public:
     // For the helpers.
 
     /// Sends a call; a call to all (or to the master, on the master) runs here at once.
-    void call(const std::string& method, net::RpcTarget target, nlohmann::json args);
+    void call(const std::string& method, net::RpcTarget target, const nlohmann::json& args);
     GameManager& table() { return *mGameComp; }
     bool hasTable() const { return mGameComp != nullptr; }
     TableLaunch& launch() { return mLaunch; }

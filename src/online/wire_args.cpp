@@ -1,5 +1,7 @@
 #include "online/wire_args.h"
 
+#include <array>
+
 namespace rummy::wire {
 
 std::optional<int> intAt(const nlohmann::json& args, std::size_t index) {
@@ -64,12 +66,13 @@ MeldPayload MeldPayload::of(const Melds& melds) {
 
 std::optional<MeldPayload> MeldPayload::read(const nlohmann::json& args, std::size_t first) {
     MeldPayload payload;
-    std::vector<int>* arrays[] = {&payload.faceValues, &payload.values,      &payload.ranks,
-                                  &payload.symbols,    &payload.deckNumbers, &payload.meldCounts};
-    for (std::size_t i = 0; i < std::size(arrays); ++i) {
+    const std::array<std::vector<int>*, 6> arrays{&payload.faceValues,  &payload.values,
+                                                  &payload.ranks,       &payload.symbols,
+                                                  &payload.deckNumbers, &payload.meldCounts};
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
         std::optional<std::vector<int>> values = intsAt(args, first + i);
         if (!values) return std::nullopt;
-        *arrays[i] = std::move(*values);
+        *arrays.at(i) = std::move(*values);
     }
     return payload;
 }

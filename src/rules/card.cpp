@@ -93,7 +93,7 @@ constexpr std::size_t precedenceOf(char letter) {
 
 // No face is written with a suit's letter, so the letter may stand anywhere in the text.
 Scan scan(std::string_view text) {
-    constexpr std::array<CardSymbols, 5> suits{CardSymbols::Club, CardSymbols::Heart, CardSymbols::Diamond,
+    constexpr std::array<CardSymbols, 5> SUITS{CardSymbols::Club, CardSymbols::Heart, CardSymbols::Diamond,
                                                CardSymbols::Spade, CardSymbols::None};
     Scan found;
     std::size_t first = precedenceOf(' ');
@@ -101,7 +101,7 @@ Scan scan(std::string_view text) {
         if (letter == ',') ++found.commas;
         first = std::min(first, precedenceOf(letter));
     }
-    found.suit = suits.at(first);
+    found.suit = SUITS.at(first);
     return found;
 }
 
@@ -138,8 +138,8 @@ std::optional<Card> Card::parse(std::string_view text) {
 }
 
 std::string Card::shortName() const {
-    constexpr std::string_view initials = "CDSHN";
-    return initials[static_cast<std::size_t>(mSymbol)] + std::to_string(mFaceValue);
+    constexpr std::string_view INITIALS = "CDSHN";
+    return INITIALS[static_cast<std::size_t>(mSymbol)] + std::to_string(mFaceValue);
 }
 
 std::string Card::toString() const {

@@ -119,7 +119,7 @@ private:
     bool secondVideoReady = false;
     bool secondRewardReady = false;
 
-    static constexpr float secondBannerWait = 0.5f;
+    static constexpr float secondBannerWait = 0.5f; // NOLINT(readability-identifier-naming): its known name
 
     /// The reports of the current rewarded video; a new one ends those of the one before.
     Lifetime mRewardedReports;

@@ -5,6 +5,8 @@
 #include "services/achievements_manager.h"
 #include "services/play_fab_records.h"
 
+#include <utility>
+
 namespace rummy {
 
 namespace {
@@ -57,8 +59,8 @@ struct PlayFabManager::UserDataWriter {
     bool isPrivate = true;
 };
 
-PlayFabManager::PlayFabManager(const PlayFabServices& services)
-    : mServices(services), mRecords(std::make_unique<PlayFabRecords>(*this, mServices)) {
+PlayFabManager::PlayFabManager(PlayFabServices services)
+    : mServices(std::move(services)), mRecords(std::make_unique<PlayFabRecords>(*this, mServices)) {
     // First of all the subscribers, so that the title hears of a login with the session flag already set.
     onLoginEvent.subscribe(mLifetime.scope(),
                            [this](bool success, LoginType type, bool isNew, const net::BackendError& error) {
@@ -142,7 +144,7 @@ void PlayFabManager::LogLoginError(const net::BackendError& error) const {
     };
     if (error.code == INVALID_PARAMS && mentions("Password"))
         log.debug("Invalid Password");
-    else if (error.code == INVALID_PARAMS && mentions("Username"))
+    else if ((error.code == INVALID_PARAMS && mentions("Username")) || error.code == INVALID_USERNAME)
         log.debug("Invalid Username");
     else if (error.code == ACCOUNT_NOT_FOUND)
         log.debug("Account not found");
@@ -150,8 +152,6 @@ void PlayFabManager::LogLoginError(const net::BackendError& error) const {
         log.debug("Account Banned");
     else if (error.code == INVALID_USERNAME_OR_PASSWORD)
         log.debug("Invalid Username or Password");
-    else if (error.code == INVALID_USERNAME)
-        log.debug("Invalid Username");
     else
         log.debug("Error {}: {}", error.httpStatus, error.message);
     if (mentions("Cannot resolve")) log.debug("The backend's address cannot be resolved");

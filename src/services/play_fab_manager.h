@@ -52,7 +52,7 @@ class PlayFabManager final : public ProfileBackend {
 public:
     using LoginEvent = Event<bool /*success*/, LoginType, bool /*isNewAccount*/, const net::BackendError&>;
 
-    explicit PlayFabManager(const PlayFabServices& services);
+    explicit PlayFabManager(PlayFabServices services);
     ~PlayFabManager() override;
 
     void Login(LoginType loginType);

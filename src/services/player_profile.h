@@ -33,6 +33,7 @@ public:
                                              const CurrencyAnswer& /*answer*/) {}
 
     /// The answer may come later, and only while `scope` is open.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the backends keep the scope
     virtual void GetLocalPlayerProfileImage(Scope /*scope*/, const PictureCallback& /*callback*/) {}
 
     /// The stock picture that the player chose at the first login; -1 when none.

@@ -99,10 +99,12 @@ void TestAdsView::showFullScreen(TestFullScreenAd ad) {
 }
 
 Steps TestAdsView::countDown(float duration) {
-    for (float left = duration; left > 0; left -= 1) {
+    float left = duration;
+    while (left > 0) {
         mCountdown->setText(fmt::format("{}", static_cast<int>(std::ceil(left))));
         const float step = std::min(left, 1.0f);
         co_await seconds(step);
+        left -= 1;
     }
     earn();
 }
@@ -405,7 +407,7 @@ void SecondTestNetwork::show(std::string_view placement, SecondNetworkListener& 
         {.network = TestNetwork::Second,
          .rewardSeconds = isReward ? REWARD_SECONDS : 0,
          .onRewarded = {},
-         .onClosed = [this, scope = mLifetime.scope(), &listener, placement = std::string(placement),
+         .onClosed = [scope = mLifetime.scope(), &listener, placement = std::string(placement),
                       isReward](bool rewarded) {
              if (!scope.isOpen()) return;
              listener.onShowCompleted(placement,

@@ -12,8 +12,10 @@ namespace rummy {
 
 namespace {
 
+// NOLINTBEGIN(readability-identifier-naming): the names that the table's code has always used
 constexpr std::array<std::string_view, 4> playerNames{"You", "Lily", "Thomas", "Robert"};
 constexpr std::array<int, 4> picIDs{1, 4, 12, 15};
+// NOLINTEND(readability-identifier-naming)
 constexpr std::int64_t DEFAULT_CHIPS = 5000;
 constexpr std::int64_t BONUS_BELOW = 80;
 constexpr std::int64_t BONUS = 5000;
@@ -99,7 +101,7 @@ void GameManager::load(const Fields& fields) {
         if (seat.mTimer == nullptr || seat.mGlow == nullptr)
             fields.data()
                 .at(prefix + "Profile")
-                .fail("a seat's profile needs a \"timer\" with a Timer and a \"turnglow\"");
+                .fail(R"(a seat's profile needs a "timer" with a Timer and a "turnglow")");
         seat.leftTexture = seat.mProfile->find("selected");
         seat.mDeclareIcon = seat.mProfile->find("declared");
         seat.mDeclareText = fields.optionalNode(prefix + "DeclareText");

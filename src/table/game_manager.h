@@ -78,12 +78,14 @@ public:
     static constexpr std::string_view PREFERENCE_NUM_OF_GAMES = "games";
     static constexpr std::string_view PREF_IS_FIRST_GAME = "firstgame";
 
-    // The group bars' colours, by the kind of group.
+    // The group bars' colours, by the kind of group, under the names that the table's code has always used.
+    // NOLINTBEGIN(readability-identifier-naming)
     static constexpr Color mNonMeldColor = Color::ofBytes(249, 15, 15);
     static constexpr Color mPureSequenceColor = Color::ofBytes(15, 125, 0);
     static constexpr Color mImpureSeqColor = Color::ofBytes(137, 137, 41);
     static constexpr Color mSetColor = Color::ofBytes(250, 100, 0);
     static constexpr Color mJokerMeldColor = Color::ofBytes(250, 100, 0);
+    // NOLINTEND(readability-identifier-naming)
 
     GameManager(Node& owner, const TableServices& services);
 

@@ -26,7 +26,7 @@ void showLeftMark(SeatPlace& place, bool isWrongShow) {
         if (auto* translated = text->get<UILocalizedText>()) translated->setEnabled(!isWrongShow);
     mark->setActive(true);
     if (isWrongShow && text != nullptr)
-        if (Label* label = text->get<Label>()) label->setText("Wrong Show");
+        if (auto* label = text->get<Label>()) label->setText("Wrong Show");
 }
 
 } // namespace
@@ -38,41 +38,59 @@ double Leaving::now() const {
 }
 
 void Leaving::handlePause(bool isPaused) {
-    GameManager& table = mTable;
-    table.log().debug("Is paused 1 ?: {}", isPaused);
+    mTable.log().debug("Is paused 1 ?: {}", isPaused);
     setPlayerState(isPaused);
-    if (isPaused) {
-        table.log().debug("Is paused 2 ");
-        mPauseTime = now();
-        if (!table.mPlayers.empty()) {
-            if (const Timer* timer = table.placeOf(table.localPlayer()).mTimer) {
-                mBgTimeOut = Timer::waitTime - timer->totalSecs();
-                if (mBgTimeOut < 0) mBgTimeOut = 1;
-            }
-            const ResultTable* screen = table.hud() != nullptr ? table.hud()->resultScreen() : nullptr;
-            const bool isOver = screen != nullptr && screen->isShowing();
-            if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
-                table.log().debug(" Multi-player, mResultScreen.isShowing: {}", isOver);
-                if (isOver) {
-                    const int left = table.hud()->countDown() - COUNTDOWN_MARGIN;
-                    table.log().debug("Game.gameSceneUIController.mCountDown: {}", table.hud()->countDown());
-                    if (left > COUNTDOWN_MARGIN)
-                        table.setRoomKeepAlive(left);
-                    else if (table.mPhotonMgr != nullptr)
-                        table.mPhotonMgr->disconnect("", false);
-                } else {
-                    table.setRoomKeepAlive(mBgTimeOut + KEEP_ALIVE_MARGIN);
-                }
-            } else if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
-                table.setRoomKeepAlive(table.mGameBegun ? mBgTimeOut + KEEP_ALIVE_MARGIN : -1);
-            }
-            mPauseTime = now();
-            table.log().debug("mPauseTime {}: bgTimeOut: {}", mPauseTime, mBgTimeOut);
-        }
-        table.sendRoomNow();
+    if (isPaused)
+        onPaused();
+    else
+        onResumed();
+    // A table without a room goes on as it was: nobody else waits for the player.
+    mTable.sendRoomNow();
+}
+
+// The room keeps the seat while the game is away for what is left of the turn, or of the results'
+// countdown.
+void Leaving::onPaused() {
+    GameManager& table = mTable;
+    table.log().debug("Is paused 2 ");
+    mPauseTime = now();
+    if (table.mPlayers.empty()) return;
+    if (const Timer* timer = table.placeOf(table.localPlayer()).mTimer) {
+        mBgTimeOut = Timer::waitTime - timer->totalSecs();
+        if (mBgTimeOut < 0) mBgTimeOut = 1;
+    }
+    if (table.mLaunch.mGameMode == Constants::MULTIPLAYER)
+        keepRandomTableWhilePaused();
+    else if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE)
+        table.setRoomKeepAlive(table.mGameBegun ? mBgTimeOut + KEEP_ALIVE_MARGIN : -1);
+    mPauseTime = now();
+    table.log().debug("mPauseTime {}: bgTimeOut: {}", mPauseTime, mBgTimeOut);
+}
+
+void Leaving::keepRandomTableWhilePaused() {
+    GameManager& table = mTable;
+    const bool isOver = isShowingResults();
+    table.log().debug(" Multi-player, mResultScreen.isShowing: {}", isOver);
+    if (!isOver) {
+        table.setRoomKeepAlive(mBgTimeOut + KEEP_ALIVE_MARGIN);
         return;
     }
+    const int left = table.hud()->countDown() - COUNTDOWN_MARGIN;
+    table.log().debug("Game.gameSceneUIController.mCountDown: {}", table.hud()->countDown());
+    if (left > COUNTDOWN_MARGIN)
+        table.setRoomKeepAlive(left);
+    else if (table.mPhotonMgr != nullptr)
+        table.mPhotonMgr->disconnect("", false);
+}
 
+bool Leaving::isShowingResults() {
+    TableHud* hud = mTable.hud();
+    const ResultTable* screen = hud != nullptr ? hud->resultScreen() : nullptr;
+    return screen != nullptr && screen->isShowing();
+}
+
+void Leaving::onResumed() {
+    GameManager& table = mTable;
     const double backAt = now();
     const double difference = backAt - mPauseTime;
     const net::RoomClient* client = table.roomClient();
@@ -80,52 +98,59 @@ void Leaving::handlePause(bool isPaused) {
     table.log().debug("difference: {}, game mode: {}, {}", difference, table.mLaunch.mGameMode,
                       client != nullptr ? client->keepAliveInBackground() : 0.0);
     if (table.mGameFinished) mBgTimeOut = ALLOWANCE_AFTER_HAND;
-    TableHud* hud = table.hud();
-    const ResultTable* screen = hud != nullptr ? hud->resultScreen() : nullptr;
-    const bool isOver = screen != nullptr && screen->isShowing();
-    const auto endHand = [&table, hud] {
-        if (hud != nullptr) hud->stopCountdown();
-        table.nextHand.hideResultScreen();
-        table.services().dialogBox.HideLoadingScreen();
-        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
-    };
-    if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
-        table.log().debug("private table");
-        if (table.mGameBegun && difference >= mBgTimeOut) {
-            table.log().debug("private table, game begun, not finished and difference > bgtimeout");
-            if (!table.mGameFinished) {
-                table.turns.stopAllTimers();
-                table.setChips();
-                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
-                showOpponentLeftDialog("Left Table", "Your hand was dropped because you left table");
-            } else {
-                endHand();
-                showOpponentLeftDialog("Left Table", "You left table");
-            }
-        }
-    } else if (table.mLaunch.mGameMode == Constants::MULTIPLAYER) {
-        table.log().debug("MULTIPLAYER table: BG Timeout: {}", mBgTimeOut);
-        if (isOver) {
-            endHand();
-            showOpponentLeftDialog("Left Table", "You left table");
-        } else if (difference >= mBgTimeOut) {
-            table.log().debug("mGameFinished: {}", table.mGameFinished);
-            table.turns.stopAllTimers();
-            table.setChips();
-            if (!table.mGameFinished) {
-                table.log().debug("Show Left Table Dialog");
-                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
-                showOpponentLeftDialog("Left Table", "You left table");
-            } else {
-                table.log().debug("Show Connection Lost Dialog");
-                if (hud != nullptr) hud->stopCountdown();
-                if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
-                showOpponentLeftDialog("Connection Lost", "Connection lost. Game cannot be continued");
-            }
-        }
+    if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE)
+        resumePrivateTable(difference);
+    else if (table.mLaunch.mGameMode == Constants::MULTIPLAYER)
+        resumeRandomTable(difference);
+}
+
+void Leaving::resumePrivateTable(double difference) {
+    GameManager& table = mTable;
+    table.log().debug("private table");
+    if (!table.mGameBegun || difference < mBgTimeOut) return;
+    table.log().debug("private table, game begun, not finished and difference > bgtimeout");
+    if (!table.mGameFinished) {
+        table.turns.stopAllTimers();
+        table.setChips();
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->leaveRoom();
+        showOpponentLeftDialog("Left Table", "Your hand was dropped because you left table");
+    } else {
+        endFinishedHand();
+        showOpponentLeftDialog("Left Table", "You left table");
     }
-    // A table without a room goes on as it was: nobody else waits for the player.
-    table.sendRoomNow();
+}
+
+void Leaving::resumeRandomTable(double difference) {
+    GameManager& table = mTable;
+    table.log().debug("MULTIPLAYER table: BG Timeout: {}", mBgTimeOut);
+    if (isShowingResults()) {
+        endFinishedHand();
+        showOpponentLeftDialog("Left Table", "You left table");
+        return;
+    }
+    if (difference < mBgTimeOut) return;
+    table.log().debug("mGameFinished: {}", table.mGameFinished);
+    table.turns.stopAllTimers();
+    table.setChips();
+    if (!table.mGameFinished) {
+        table.log().debug("Show Left Table Dialog");
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+        showOpponentLeftDialog("Left Table", "You left table");
+    } else {
+        table.log().debug("Show Connection Lost Dialog");
+        if (table.hud() != nullptr) table.hud()->stopCountdown();
+        if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
+        showOpponentLeftDialog("Connection Lost", "Connection lost. Game cannot be continued");
+    }
+}
+
+// The results were up when the game went away: they end, and so does the game's part in the room.
+void Leaving::endFinishedHand() {
+    GameManager& table = mTable;
+    if (table.hud() != nullptr) table.hud()->stopCountdown();
+    table.nextHand.hideResultScreen();
+    table.services().dialogBox.HideLoadingScreen();
+    if (table.mPhotonMgr != nullptr) table.mPhotonMgr->disconnect("", false);
 }
 
 void Leaving::setPlayerState(bool isPaused) {

@@ -39,6 +39,13 @@ public:
     float mBgTimeOut = 45;
 
 private:
+    void onPaused();
+    void keepRandomTableWhilePaused();
+    bool isShowingResults();
+    void onResumed();
+    void resumePrivateTable(double difference);
+    void resumeRandomTable(double difference);
+    void endFinishedHand();
     void setPlayerState(bool isPaused);
     void goesOnAsComputer(Player& seat);
     void dropsOut(Player& seat);

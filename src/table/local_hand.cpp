@@ -196,7 +196,7 @@ void LocalHand::addMeldStateImages() {
         if (kind == MeldState::JOKER_MELD) colour = GameManager::mJokerMeldColor;
         if (auto* image = bar.get<Image>()) image->setColor(colour);
         const int steps = cards == 13 ? 13 : cards - 1;
-        float width = static_cast<float>(GameManager::CARD_DISTANCE * steps + 82);
+        auto width = static_cast<float>(GameManager::CARD_DISTANCE * steps + 82);
         const bool isLast = m + 1 == local.mPlayerMelds.size();
         if (isLast && local.mCards.size() == local.mGroupedCards.size())
             width += steps == 13 ? -25.0f : 48.0f;

@@ -40,8 +40,8 @@ public:
     void load(Node* dimmer, Node* privateTable, Node* choosePlayers, Node* joinRoom, Node* shareCode);
     void exposeHandlers(const std::function<void(std::string, Handler)>& expose);
 
-    void show(RoomDialog& dialog, const std::string& message = {});
-    void hide(RoomDialog& dialog);
+    static void show(RoomDialog& dialog, const std::string& message = {});
+    static void hide(RoomDialog& dialog);
 
     void showDimmer();
     void hideDimmer();

@@ -8,11 +8,13 @@ namespace rummy {
 /// full, so a turn of `waitTime` seconds takes about three times as long to fill the ring.
 class Timer final : public Component {
 public:
+    // NOLINTBEGIN(readability-identifier-naming): the names that the table's code has always used
     /// The turn allowance, in seconds.
     static constexpr float waitTime = 30;
 
     /// The length of one fill step, in seconds.
     static constexpr float duration = 0.11f;
+    // NOLINTEND(readability-identifier-naming)
 
     Timer(Node& owner, Event<int>& timeOut) : Component(owner), onTimeOut(timeOut) {}
 

@@ -24,7 +24,7 @@ std::string_view trimmed(std::string_view text) {
 /// markup.
 void setLabel(Node& line, std::string_view path, std::string_view text, std::size_t characters) {
     if (Node* node = line.find(path))
-        if (Label* label = node->get<Label>()) label->setText(unicode::prefix(text, characters));
+        if (auto* label = node->get<Label>()) label->setText(unicode::prefix(text, characters));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void RowPicture::showPicture(PlayerRow& row, const PictureRef& picture) {
 
 void RowPicture::fromAddress(PlayerRow& row) {
     mServices.pictures.LoadImage(mDownloads.scope(), row.pictureURL,
-                                 [this, &row](PictureRef picture, const std::string& error) {
+                                 [this, &row](const PictureRef& picture, const std::string& error) {
                                      if (picture) {
                                          showPicture(row, picture);
                                          return;
@@ -59,13 +59,14 @@ void RowPicture::fromSocialNetwork(PlayerRow& row) {
                 return;
             }
             row.facebookID = value;
-            mServices.pictures.LoadImage(mDownloads.scope(), SocialPictureURL(value),
-                                         [this, &row](PictureRef picture, const std::string& /*error*/) {
-                                             if (picture)
-                                                 showPicture(row, picture);
-                                             else if (mKind == Kind::Leaderboard)
-                                                 mLoader->setActive(false);
-                                         });
+            mServices.pictures.LoadImage(
+                mDownloads.scope(), SocialPictureURL(value),
+                [this, &row](const PictureRef& picture, const std::string& /*error*/) {
+                    if (picture)
+                        showPicture(row, picture);
+                    else if (mKind == Kind::Leaderboard)
+                        mLoader->setActive(false);
+                });
         });
 }
 

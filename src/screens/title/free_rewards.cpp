@@ -135,7 +135,7 @@ void FreeRewards::FetchKiwaAdData() {
     if (!record.showad) return;
     mUI.log().debug("showAd is TRUE");
     mServices.pictures.LoadImage(mUI.whileRunning(), record.picurlandroid,
-                                 [this](PictureRef picture, const std::string& /*error*/) {
+                                 [this](const PictureRef& picture, const std::string& /*error*/) {
                                      if (!picture) return;
                                      mUI.log().debug("Fetch Ad Data Complete");
                                      _adBannerImage->setPicture(picture);

@@ -3,6 +3,8 @@
 #include "engine/scene/fields.h"
 #include "engine/time/easing.h"
 
+#include <utility>
+
 namespace rummy {
 
 namespace {
@@ -18,11 +20,10 @@ constexpr float LEVEL_DROP_TIME = 0.1f;
 
 } // namespace
 
-IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& context,
-                                                 const TitleServices& services)
-    : UIController(owner, context), mServices(services), mLogin(*this, mServices), mMenu(*this, mServices),
-      mTables(*this, mServices), mSettings(*this, mServices), mProfile(*this, mServices),
-      mRewards(*this, mServices) {
+IntroScreenUIController::IntroScreenUIController(Node& owner, const Context& context, TitleServices services)
+    : UIController(owner, context), mServices(std::move(services)), mLogin(*this, mServices),
+      mMenu(*this, mServices), mTables(*this, mServices), mSettings(*this, mServices),
+      mProfile(*this, mServices), mRewards(*this, mServices) {
     expose("ShowGuestLoginWindow", [this] { mLogin.ShowGuestLoginWindow(); });
     expose("SubmitUserName", [this] { mLogin.SubmitUserName(); });
     expose("LoginToFacebook", [this] { mLogin.LoginToFacebook(); });

@@ -15,7 +15,7 @@ namespace rummy {
 /// of a table, and the settings and profile. Each topic is a small class that it owns.
 class IntroScreenUIController final : public UIController {
 public:
-    IntroScreenUIController(Node& owner, const Context& context, const TitleServices& services);
+    IntroScreenUIController(Node& owner, const Context& context, TitleServices services);
 
     void load(const Fields& fields) override;
 

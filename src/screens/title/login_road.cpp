@@ -29,7 +29,7 @@ bool isBlank(char c) {
 } // namespace
 
 std::string LoginRoad::GuestName(std::string_view typed) {
-    const auto blank = std::ranges::find_if(typed, isBlank);
+    const auto* const blank = std::ranges::find_if(typed, isBlank);
     return std::string(typed.begin(), blank);
 }
 

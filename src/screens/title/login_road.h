@@ -47,7 +47,7 @@ private:
     void continueWithoutBackend();
     void OnPlayfabSetupComplete(bool success);
     void OnLogin(bool success, LoginType type, bool isNewAccount);
-    void SubmitUserName(const std::string& name);
+    void SubmitUserName(const std::string& typed);
     void SelectAvatar(Image& spriteBG, int index);
     void deselectAvatars();
     void scrollAvatarsToStart();

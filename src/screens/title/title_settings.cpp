@@ -38,11 +38,11 @@ void TitleSettings::load(const Fields& fields) {
                                         {"langButtonSpanish", Language::Spanish},
                                         {"langButtonItalian", Language::Italian},
                                         {"langButtonPortugues", Language::Portuguese}}) {
-        UIButton& button = fields.component<UIButton>(key);
+        auto& button = fields.component<UIButton>(key);
         Node* mark = button.node().find("mark");
         Node* label = button.node().find("label");
         if (mark == nullptr || label == nullptr || label->get<Label>() == nullptr)
-            fields.data().at(key).fail("a language needs a child \"mark\" and a label \"label\"");
+            fields.data().at(key).fail(R"(a language needs a child "mark" and a label "label")");
         mLanguages.push_back(
             {.button = &button, .label = label->get<Label>(), .mark = mark, .language = language});
     }

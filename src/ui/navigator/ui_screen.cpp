@@ -62,10 +62,10 @@ void UIScreen::slideIn(const ScreenTweenCallback& callback) {
 }
 
 void UIScreen::slideOut(const ScreenTweenCallback& callback) {
-    constexpr float duration = SCREENANIMATIONTIME / 2;
-    fade(1, 0, duration, Ease::InCirc);
+    constexpr float HALF_TIME = SCREENANIMATIONTIME / 2;
+    fade(1, 0, HALF_TIME, Ease::InCirc);
     if (separateBG != nullptr) separateBG->setActive(false);
-    slide({Vec2(0), panelExitPos, duration, Ease::InCirc}, {}, [this, callback] { deactivate(callback); });
+    slide({Vec2(0), panelExitPos, HALF_TIME, Ease::InCirc}, {}, [this, callback] { deactivate(callback); });
 }
 
 void UIScreen::finishOpening(const ScreenTweenCallback& callback) {
