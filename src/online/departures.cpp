@@ -337,12 +337,18 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         photon.rematch.startRematchNow();
         return;
     }
-    if (place == nullptr) return;
-    place->mPaused = false;
-    place->mIsAI = true;
+    if (place != nullptr) goesOn(*place, player);
+}
+
+// A player who went while his hand ran: the hand goes on without him.
+void Departures::goesOn(Player& place, const net::RoomPlayer& player) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    place.mPaused = false;
+    place.mIsAI = true;
     if (!table.mRematchRequested) table.leaving.opponentLeftTable(player);
     if (photon.isPrivateTable()) {
-        place->mIsAI = false;
+        place.mIsAI = false;
         photon.hand.carryOn();
         if (table.mRematchRequested) photon.rematch.startRematchNow();
     } else if (photon.isRandomTable()) {

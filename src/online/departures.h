@@ -43,6 +43,7 @@ public:
     void changePlayerStatus(const net::RoomPlayer& sender, const nlohmann::json& args);
 
 private:
+    void goesOn(Player& place, const net::RoomPlayer& player);
     /// Counts the seat's declaration; false when it had declared already.
     bool countDeclaration(int playerID, const Melds& melds);
     bool isComplete() const;

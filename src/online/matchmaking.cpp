@@ -297,8 +297,6 @@ std::vector<net::RoomPlayer> Matchmaking::namedPlayers(const nlohmann::json& arg
 
 void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohmann::json& args) {
     PhotonManager& photon = mPhoton;
-    GameManager& table = photon.table();
-    net::RoomClient& client = photon.roomClient();
     const std::vector<net::RoomPlayer> named = namedPlayers(args);
     const int players = static_cast<int>(named.size());
     photon.log().debug("onPlayersFound: {}", players);
@@ -312,7 +310,7 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
         mIsWaiting = false;
         mWaitTicks.end();
         mWantsRoom = true;
-        client.leaveRoom();
+        photon.roomClient().leaveRoom();
         return;
     }
     if (players < PhotonManager::MIN_PLAYERS) {
@@ -320,35 +318,45 @@ void Matchmaking::onPlayersFound(const net::RoomPlayer& /*sender*/, const nlohma
         if (photon.isRandomTable()) {
             fallBackToComputers();
         } else if (photon.isPrivateTable()) {
-            table.onlineLaunch.onPrivateJoinRoomFailed(false);
+            photon.table().onlineLaunch.onPrivateJoinRoomFailed(false);
             disconnect("", false);
         }
         return;
     }
+    if (isReadyToSeat(named)) seatFound(named);
+}
+
+// Whether the found players are the table's now; false when it waits for more, or has seated them already.
+bool Matchmaking::isReadyToSeat(const std::vector<net::RoomPlayer>& named) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
+    const int players = static_cast<int>(named.size());
     if (photon.isRandomTable()) {
         photon.mTimer = 0;
         client.setKeepAliveInBackground(SEATED_KEEP_ALIVE);
-    } else if (photon.isPrivateTable()) {
-        if (!client.isMasterClient()) {
-            mIsWaiting = false;
-            table.mTotalPlayers = players;
-            photon.mNumOfActivePlayers = players;
-            photon.hand.awaitDeckOrder();
-            table.onlineLaunch.updateJoinedPlayers(named);
-            return;
-        }
-        if (players != table.mTotalPlayers) {
-            client.setKeepAliveInBackground(NO_LIMIT);
-            return;
-        }
-        photon.mTimer = 0;
-        client.setKeepAliveInBackground(NO_LIMIT);
-        table.onlineLaunch.closeShareDialog();
-    } else {
-        return;
+        return true;
     }
+    if (!photon.isPrivateTable()) return false;
+    if (!client.isMasterClient()) {
+        // A friend takes the table's size from the master's call, and waits for its deal.
+        table.mTotalPlayers = players;
+        seatFound(named);
+        return false;
+    }
+    client.setKeepAliveInBackground(NO_LIMIT);
+    if (players != table.mTotalPlayers) return false;
+    photon.mTimer = 0;
+    table.onlineLaunch.closeShareDialog();
+    return true;
+}
+
+void Matchmaking::seatFound(const std::vector<net::RoomPlayer>& named) {
+    PhotonManager& photon = mPhoton;
+    GameManager& table = photon.table();
+    net::RoomClient& client = photon.roomClient();
     mIsWaiting = false;
-    photon.mNumOfActivePlayers = players;
+    photon.mNumOfActivePlayers = static_cast<int>(named.size());
     photon.hand.awaitDeckOrder();
     table.onlineLaunch.updateJoinedPlayers(named);
     if (client.isMasterClient()) {

@@ -71,6 +71,8 @@ public:
     std::string mReasonToDisconnect;
 
 private:
+    bool isReadyToSeat(const std::vector<net::RoomPlayer>& named);
+    void seatFound(const std::vector<net::RoomPlayer>& named);
     void roomStep();
     void connectToRandomRoom();
     void connectToOrCreateRoom();

@@ -157,10 +157,27 @@ void OnlineLaunch::onPrivateJoinRoomFailed(bool joinee) {
 // highest of them, so that no id is held twice, and the walk goes round every id, so that every seat
 // number up to the table's size is held by exactly one seat.
 void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& players) {
+    clearForLineup(static_cast<int>(players.size()));
+    std::vector<Player> joined = humanSeats(players);
+    addComputerSeats(joined);
+    const bool hasLocal = std::any_of(joined.begin(), joined.end(), [](const Player& player) {
+        return player.mPhotonPlayer && player.mPhotonPlayer->isLocal;
+    });
+    if (!hasLocal) {
+        mTable.log().error("updateJoinedPlayers: the local player is not in the room");
+        return;
+    }
+    seatFromLocal(joined);
+    mTable.seats.allotSeats();
+    mTable.seats.sendPlayerProfile();
+}
+
+// The last hand's seats, results and dialogs go; the table takes the size of the room's lineup.
+void OnlineLaunch::clearForLineup(int humans) {
     GameManager& table = mTable;
     table.roomDialogs.hideDimmer();
     table.mRematchRequested = false;
-    table.log().debug("updateJoinedPlayers: {}", players.size());
+    table.log().debug("updateJoinedPlayers: {}", humans);
     TableHud* hud = table.hud();
     if (hud != nullptr) {
         hud->closeShareCodeWindow();
@@ -172,7 +189,6 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
     table.mPlayers.clear();
     table.mMaxPlayerID = 0;
     table.declarations.mNoOfPlayersDeclared = 0;
-    const int humans = static_cast<int>(players.size());
     if (table.mLaunch.mGameMode == Constants::PRIVATE_TABLE) {
         table.mLaunch.mStartingLineup = table.mTotalPlayers = humans;
         table.log().debug("Starting lineup: {}", table.mLaunch.mStartingLineup);
@@ -180,7 +196,10 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         table.mLaunch.mGameMode = Constants::MULTIPLAYER;
     }
     table.mTotalPlayers = std::clamp(std::max(table.mTotalPlayers, humans), 2, GameManager::NUM_OF_PLAYERS);
+}
 
+std::vector<Player> OnlineLaunch::humanSeats(const std::vector<net::RoomPlayer>& players) {
+    GameManager& table = mTable;
     std::vector<Player> joined;
     for (const net::RoomPlayer& member : players) {
         if (static_cast<int>(joined.size()) >= table.mTotalPlayers) break;
@@ -195,6 +214,13 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, player.mID);
     }
     table.log().debug("mMaxPlayerID: {}", table.mMaxPlayerID);
+    return joined;
+}
+
+// The empty seats go to computer players, with ids above the highest actor's, under the identities drawn
+// for them.
+void OnlineLaunch::addComputerSeats(std::vector<Player>& joined) {
+    GameManager& table = mTable;
     const int highestActor = table.mMaxPlayerID;
     table.mHighestActor = highestActor;
     const int fillIns = table.mTotalPlayers - static_cast<int>(joined.size());
@@ -211,22 +237,16 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         joined.push_back(computer);
         table.mMaxPlayerID = std::max(table.mMaxPlayerID, computer.mID);
     }
+}
 
-    const auto local = std::find_if(joined.begin(), joined.end(), [](const Player& player) {
-        return player.mPhotonPlayer && player.mPhotonPlayer->isLocal;
-    });
-    if (local == joined.end()) {
-        table.log().error("updateJoinedPlayers: the local player is not in the room");
-        return;
-    }
+// From the local seat round the ids, wrapping after the highest.
+void OnlineLaunch::seatFromLocal(std::vector<Player>& joined) {
+    GameManager& table = mTable;
     std::sort(joined.begin(), joined.end(),
               [](const Player& left, const Player& right) { return left.mID < right.mID; });
-    const int localId = std::find_if(joined.begin(), joined.end(), [](const Player& player) {
-                            return player.mPhotonPlayer && player.mPhotonPlayer->isLocal;
-                        })->mID;
-    // From the local seat round the ids, wrapping after the highest.
-    const auto first = std::find_if(joined.begin(), joined.end(),
-                                    [localId](const Player& player) { return player.mID == localId; });
+    const auto first = std::find_if(joined.begin(), joined.end(), [](const Player& player) {
+        return player.mPhotonPlayer && player.mPhotonPlayer->isLocal;
+    });
     std::rotate(joined.begin(), first, joined.end());
     int seat = 1;
     for (Player& player : joined) {
@@ -242,8 +262,6 @@ void OnlineLaunch::updateJoinedPlayers(const std::vector<net::RoomPlayer>& playe
         table.mPlayers.push_back(player);
         ++seat;
     }
-    table.seats.allotSeats();
-    table.seats.sendPlayerProfile();
 }
 
 void OnlineLaunch::updateCardIndices(const std::vector<int>& inList) {

@@ -53,6 +53,10 @@ public:
     void onJoinRoom();
 
 private:
+    void clearForLineup(int humans);
+    std::vector<Player> humanSeats(const std::vector<net::RoomPlayer>& players);
+    void addComputerSeats(std::vector<Player>& joined);
+    void seatFromLocal(std::vector<Player>& joined);
     /// The online layer on the table's own object, unless the table has one already.
     void findNetwork();
     void failWithoutNetwork();
