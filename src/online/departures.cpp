@@ -91,7 +91,7 @@ void Departures::sendDeclaration(int playerID, const Melds& melds) {
     json args = json::array({playerID});
     wire::MeldPayload::of(melds).appendTo(args);
     args.push_back(mPhoton.mNumOfPlayersDeclared);
-    mPhoton.call("declarePlayer", RpcTarget::Others, std::move(args));
+    mPhoton.call("declarePlayer", RpcTarget::Others, args);
 }
 
 void Departures::startFakeDeclarations() {
@@ -224,7 +224,7 @@ void Departures::kickPlayerOutOfRoom(const Player& player, const std::string& re
     }
     json args = json::array({player.mID});
     wire::MeldPayload::of(player.mPlayerMelds).appendTo(args);
-    photon.call("setPlayerMelds", RpcTarget::Others, std::move(args));
+    photon.call("setPlayerMelds", RpcTarget::Others, args);
     if (isLocal && client.isMasterClient()) handMasterOn(player);
 }
 

@@ -175,7 +175,7 @@ void HandProtocol::onCardDrop(int playerId, const Card& card) {
     json args = wire::cardNumbers(card);
     args.insert(args.begin(), playerId);
     args.push_back(mTurn);
-    mPhoton.call("onCardDroppedByOtherPlayer", RpcTarget::All, std::move(args));
+    mPhoton.call("onCardDroppedByOtherPlayer", RpcTarget::All, args);
 }
 
 // A computer seat moves on the master alone: a sequence that a client kept while it was the master (and then

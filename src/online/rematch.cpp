@@ -134,7 +134,7 @@ void Rematch::updateJoinedPlayers() {
     table.onlineLaunch.updateJoinedPlayers(players);
     json actors = json::array();
     for (const net::RoomPlayer& player : players) actors.push_back(player.actorNumber);
-    photon.call("updateAllPlayers", RpcTarget::Others, std::move(actors));
+    photon.call("updateAllPlayers", RpcTarget::Others, actors);
     photon.mTimer = 0;
     photon.mNumOfPlayersDeclared = 0;
     clear();

@@ -9,15 +9,6 @@ namespace rummy {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-/// What a display name keeps of a longer name: its first word.
-std::string firstWordOf(std::string_view name) {
-    return std::string(name.begin(), std::ranges::find_if(name, isBlank));
-}
-
 /// Text that is no number counts as 0.
 int avatarIndexIn(std::string_view text) {
     return parseNumber<int>(trim(text)).value_or(0);
@@ -168,7 +159,8 @@ void PlayFabRecords::GetPlayerTitleData(
 
 void PlayFabRecords::UpdateUserTitleDisplayName(const std::string& name) {
     if (!isAllowed()) return;
-    const std::string displayName = firstWordOf(name);
+    // What a display name keeps of a longer name: its first word.
+    const std::string displayName(firstWordOf(name));
     mServices.log.debug("Updating User Display name : {}", displayName);
     mServices.client.updateDisplayName(
         displayName, [this, displayName, mine = mLifetime.scope()](const net::Result<std::string>& result) {

@@ -84,9 +84,9 @@ std::string write(const Melds& groups) {
 }
 
 std::string write(MeldState state) {
-    constexpr std::array names{"PURE_SEQ",   "IMPURE_SEQ", "SET", "HALF_SET",
+    constexpr std::array NAMES{"PURE_SEQ",   "IMPURE_SEQ", "SET", "HALF_SET",
                                "HALF_RUMMY", "JOKER_MELD", "NONE"};
-    return names.at(static_cast<std::size_t>(state));
+    return NAMES.at(static_cast<std::size_t>(state));
 }
 
 std::string write(const Melds& groups, const Cards& loose) {

@@ -13,6 +13,9 @@ std::vector<std::string_view> split(std::string_view text, char separator);
 
 std::string_view trim(std::string_view text);
 
+/// The text up to its first blank (a space, a tab or a line break): a name's first word.
+std::string_view firstWordOf(std::string_view text);
+
 /// The whole text as a finite number, with "." for the decimal mark in every locale.
 template <class Number>
 std::optional<Number> parseNumber(std::string_view text) {

@@ -22,15 +22,10 @@ constexpr float FIRST_RUN_WAIT = 2;
 /// A name needs a first word longer than this.
 constexpr std::size_t SHORTEST_NAME = 3;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 } // namespace
 
 std::string LoginRoad::GuestName(std::string_view typed) {
-    const auto* const blank = std::ranges::find_if(typed, isBlank);
-    return std::string(typed.begin(), blank);
+    return std::string(firstWordOf(typed));
 }
 
 bool LoginRoad::IsValidGuestName(std::string_view name) {
