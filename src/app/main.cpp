@@ -108,8 +108,8 @@ std::filesystem::path assetFolder() {
 int run(const Options& options) {
     const Log log(
         [](Log::Level level, std::string_view line) {
-            static constexpr std::array names{"debug", "warning", "error"};
-            fmt::print(stderr, "{}: {}\n", names.at(static_cast<std::size_t>(level)), line);
+            static constexpr std::array NAMES{"debug", "warning", "error"};
+            fmt::print(stderr, "{}: {}\n", NAMES.at(static_cast<std::size_t>(level)), line);
         },
         options.isVerbose ? Log::Level::Debug : Log::Level::Warning);
 

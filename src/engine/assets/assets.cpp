@@ -24,16 +24,16 @@ std::string soundFile(std::string_view name) {
 
 /// An Ogg stream is a row of pages, and the last one says that it is the last.
 bool isWholeOgg(std::string_view bytes) {
-    constexpr std::size_t headerSize = 27;
-    constexpr std::size_t flagsAt = 5;
-    constexpr unsigned endOfStream = 4;
-    while (bytes.size() >= headerSize && bytes.starts_with("OggS")) {
-        const std::size_t segments = static_cast<unsigned char>(bytes[headerSize - 1]);
-        std::size_t pageSize = headerSize + segments;
-        for (const char length : bytes.substr(headerSize, segments))
+    constexpr std::size_t HEADER_SIZE = 27;
+    constexpr std::size_t FLAGS_AT = 5;
+    constexpr unsigned END_OF_STREAM = 4;
+    while (bytes.size() >= HEADER_SIZE && bytes.starts_with("OggS")) {
+        const std::size_t segments = static_cast<unsigned char>(bytes[HEADER_SIZE - 1]);
+        std::size_t pageSize = HEADER_SIZE + segments;
+        for (const char length : bytes.substr(HEADER_SIZE, segments))
             pageSize += static_cast<unsigned char>(length);
         if (pageSize > bytes.size()) break;
-        if ((static_cast<unsigned char>(bytes[flagsAt]) & endOfStream) != 0) return true;
+        if ((static_cast<unsigned char>(bytes[FLAGS_AT]) & END_OF_STREAM) != 0) return true;
         bytes.remove_prefix(pageSize);
     }
     return false;

@@ -9,15 +9,15 @@ namespace {
 
 std::uint32_t average(const std::array<std::uint32_t, 4>& pixels) {
     // Two channels are summed at a time, each with a spare byte above it for the carry.
-    constexpr std::uint32_t channels = 0x00ff00ff;
-    constexpr std::uint32_t rounding = 0x00020002;
-    std::uint32_t redAndBlue = rounding;
-    std::uint32_t alphaAndGreen = rounding;
+    constexpr std::uint32_t PAIRED_CHANNELS = 0x00ff00ff;
+    constexpr std::uint32_t ROUNDING = 0x00020002;
+    std::uint32_t redAndBlue = ROUNDING;
+    std::uint32_t alphaAndGreen = ROUNDING;
     for (const std::uint32_t pixel : pixels) {
-        redAndBlue += pixel & channels;
-        alphaAndGreen += pixel >> 8U & channels;
+        redAndBlue += pixel & PAIRED_CHANNELS;
+        alphaAndGreen += pixel >> 8U & PAIRED_CHANNELS;
     }
-    return (redAndBlue >> 2U & channels) | (alphaAndGreen >> 2U & channels) << 8U;
+    return (redAndBlue >> 2U & PAIRED_CHANNELS) | (alphaAndGreen >> 2U & PAIRED_CHANNELS) << 8U;
 }
 
 } // namespace

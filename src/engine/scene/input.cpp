@@ -159,9 +159,8 @@ bool Input::isBackClaimed() {
     std::erase_if(mBackClaims, [](const BackClaim& each) { return !each.scope.isOpen(); });
     // A claim may add another; the copy runs those that were there when the key went down.
     const std::vector<BackClaim> claims = mBackClaims;
-    for (const BackClaim& each : claims)
-        if (each.scope.isOpen() && each.claim()) return true;
-    return false;
+    return std::ranges::any_of(claims,
+                               [](const BackClaim& each) { return each.scope.isOpen() && each.claim(); });
 }
 
 void Input::hover(Component* component) {

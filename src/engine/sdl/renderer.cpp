@@ -46,11 +46,11 @@ void Renderer::draw(const DrawList& list) {
         if ((batch.bitmap && texture == nullptr) || SDL_RectEmpty(&clip) == SDL_TRUE) continue;
 
         const DrawList::Vertex& first = list.vertices[batch.firstVertex];
-        constexpr int stride = sizeof(DrawList::Vertex);
+        constexpr int STRIDE = sizeof(DrawList::Vertex);
         SDL_RenderSetClipRect(renderer, &clip);
-        SDL_RenderGeometryRaw(renderer, texture, &first.position.x, stride,
-                              reinterpret_cast<const SDL_Color*>(first.color.data()), stride, &first.uv.x,
-                              stride, static_cast<int>(batch.vertexCount), nullptr, 0, 0);
+        SDL_RenderGeometryRaw(renderer, texture, &first.position.x, STRIDE,
+                              reinterpret_cast<const SDL_Color*>(first.color.data()), STRIDE, &first.uv.x,
+                              STRIDE, static_cast<int>(batch.vertexCount), nullptr, 0, 0);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }

@@ -122,9 +122,9 @@ void ScrollView::update(float seconds) {
 
 void ScrollView::setOffset(float target) {
     // Rounding must not keep a resting view moving, and so drawing, for ever.
-    constexpr float imperceptible = 0.01f;
+    constexpr float IMPERCEPTIBLE = 0.01f;
     const float shift = offset() - target;
-    if (std::abs(shift) < imperceptible) return;
+    if (std::abs(shift) < IMPERCEPTIBLE) return;
     Vec2 position = mContent->anchoredPosition();
     position[indexOf(mAxis)] += shift;
     mContent->setAnchoredPosition(position);
