@@ -405,7 +405,7 @@ void SecondTestNetwork::show(std::string_view placement, SecondNetworkListener& 
         {.network = TestNetwork::Second,
          .rewardSeconds = isReward ? REWARD_SECONDS : 0,
          .onRewarded = {},
-         .onClosed = [this, scope = mLifetime.scope(), &listener, placement = std::string(placement),
+         .onClosed = [scope = mLifetime.scope(), &listener, placement = std::string(placement),
                       isReward](bool rewarded) {
              if (!scope.isOpen()) return;
              listener.onShowCompleted(placement,
