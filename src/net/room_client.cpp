@@ -54,6 +54,11 @@ int intOf(const json& object, const char* key) {
     return found != object.end() && found->is_number_integer() ? found->get<int>() : 0;
 }
 
+bool flagOf(const json& object, const char* key, bool fallback) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
 std::string textOf(const json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -332,8 +337,8 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         const json& description = objectOf(body, "room");
         room.name = textOf(description, "name");
         room.maxPlayers = intOf(description, "maxPlayers");
-        room.isOpen = description.value("isOpen", true);
-        room.isVisible = description.value("isVisible", true);
+        room.isOpen = flagOf(description, "isOpen", true);
+        room.isVisible = flagOf(description, "isVisible", true);
         room.properties = objectOf(description, "properties");
         room.localActor = intOf(body, "actor");
         room.master = room.confirmedMaster = intOf(body, "master");

@@ -337,7 +337,7 @@ Handling AccountService::updateStatistics(const Call& call) {
                                            limits::MAX_STATISTIC, limits::MAX_STATISTIC));
             }
             values.emplace_back(name, after);
-            outcome.afterCommit.push_back([this, session, name, before, after] {
+            outcome.afterCommit.push_back([this, session, name = name, before, after] {
                 mLeaderboards.change(session.title, name, session.account, before, after);
             });
         }

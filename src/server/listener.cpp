@@ -67,8 +67,8 @@ public:
 
 struct Listener::State final : Outbox {
     State(Core& theCore, const ListenerOptions& theOptions, LogSink sink)
-        : core(theCore), options(theOptions), log(std::move(sink)), acceptor(context), ticker(context),
-          retry(context) {}
+        : core(theCore), options(theOptions), log(std::move(sink)), acceptor(control), ticker(control),
+          retry(control) {}
 
     void send(ConnectionId connection, std::string message) override {
         if (const auto link = find(connection)) link->post(std::move(message));
@@ -96,6 +96,8 @@ struct Listener::State final : Outbox {
     ListenerOptions options;
     LogSink log;
     asio::io_context context;
+    /// The acceptor and the timers are used by handlers on every thread, and by the stop: one at a time.
+    asio::strand<asio::io_context::executor_type> control = asio::make_strand(context);
     std::optional<ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer ticker;
@@ -486,7 +488,7 @@ void Listener::start() {
 
 void Listener::stopAccepting() {
     State& state = *mState;
-    asio::post(state.context, [&state] {
+    asio::post(state.control, [&state] {
         beast::error_code ignored;
         state.acceptor.close(ignored);
     });
@@ -514,7 +516,7 @@ void Listener::stop() {
     }
     lock.unlock();
     state.isStopping = true;
-    asio::post(state.context, [&state] {
+    asio::post(state.control, [&state] {
         state.ticker.cancel();
         state.retry.cancel();
     });

@@ -206,7 +206,8 @@ Reply RoomService::joinRandom(Client& client, const Call& call) {
     const json* expected = memberOf(call.body, "expected");
     if (!expected) expected = &NOTHING_EXPECTED;
     checkProperties(*expected, false);
-    for (const auto& [order, room] : mJoinable) {
+    for (const auto& joinable : mJoinable) {
+        const auto& room = joinable.second;
         if (room->version != client.version || (maxPlayers != 0 && room->maxPlayers != maxPlayers)) continue;
         const bool matches = std::ranges::all_of(expected->items(), [&](const auto& entry) {
             const auto own = room->properties.find(entry.key());

@@ -341,7 +341,7 @@ TEST_F(RoomClientTest, OnlyTheMasterHandsTheRoleOnAndANewMasterIsNamedBeforeTheO
     seated[2]->client.disconnect();
     frame();
     EXPECT_THAT(seated[2]->recorder.take(), ElementsAre("disconnected DisconnectByClient"));
-    for (int i : {0, 1}) {
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}}) {
         EXPECT_THAT(seated[i]->recorder.take(), ElementsAre("master 1", "gone 3 {}"));
         EXPECT_EQ(seated[i]->client.masterClientId(), 1);
     }

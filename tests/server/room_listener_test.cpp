@@ -125,7 +125,8 @@ TEST(RoomListener, GamesMeetRelayCallsInOrderAndHearOfALeavingMasterAndOfTheServ
     for (SocketPlayer* player : {players[1], players[2]}) player->heard.lines.clear();
     ASSERT_TRUE(runUntil(
         players, [&] { return players[1]->heard.lines.size() == 2 && players[2]->heard.lines.size() == 2; }));
-    for (int i : {1, 2}) EXPECT_EQ(players[i]->heard.lines, (std::vector<std::string>{"master 2", "gone 1"}));
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}})
+        EXPECT_EQ(players[i]->heard.lines, (std::vector<std::string>{"master 2", "gone 1"}));
 
     // The server ends: one report of the lost link on each game, however long they go on.
     listener.stopAccepting();

@@ -788,12 +788,13 @@ Vec2 Simulation::tableMiddle() {
 
 // The player.
 
-// From the title's menu, by its buttons: the game against the computer, and the number of seats.
+// From the title's menu, by its buttons: the game against the computer, and the number of seats. The title
+// may ask something first (to rate the game), as it does before an online table.
 void Simulation::openTable() {
     mHand = Hand{};
     if (isBroke()) return;
-    const bool isChosen = tapWhenShown("IntroScene/vsComputer") &&
-                          tapWhenShown(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
+    const bool isChosen = tapOnTitle("IntroScene/vsComputer") &&
+                          tapOnTitle(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
     if (!isChosen) {
         violation("the title's menu does not open a table");
         mShouldStop = true;
@@ -1292,7 +1293,9 @@ void Simulation::discard(GameManager& table, const Card& card) {
     } else if (table.mDiscardAreaBtn != nullptr && table.mDiscardAreaBtn->isShown()) {
         tap(*table.mDiscardAreaBtn);
     }
-    if (!table.localPlayer().mIsTurn && chance(mRates.tapInFlightPerDiscard)) tapInFlight(table);
+    // The taps and drags ran frames, in which the table may have gone (the player left it, or lost it).
+    if (this->table() == &table && !table.localPlayer().mIsTurn && chance(mRates.tapInFlightPerDiscard))
+        tapInFlight(table);
     think();
 }
 
@@ -1416,12 +1419,14 @@ void Simulation::strayInput(GameManager& table) {
 
 void Simulation::tapInFlight(GameManager& table) {
     fault("tap_in_flight");
-    for (int n = 0; n < 3; ++n) {
-        const Player& local = table.localPlayer();
+    // Each tap runs frames, in which the table may go.
+    const auto isThere = [&] { return this->table() == &table; };
+    for (int n = 0; n < 3 && isThere(); ++n) {
         if (!table.mOpenPile.empty() && uniform(0, 1) < 0.3f) tapCard(table.mOpenPile.back());
-        if (table.mTopCard && uniform(0, 1) < 0.3f) tapCard(*table.mTopCard);
-        if (!local.mCards.empty())
-            tapCard(local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size())))));
+        if (isThere() && table.mTopCard && uniform(0, 1) < 0.3f) tapCard(*table.mTopCard);
+        if (!isThere()) return;
+        const Cards& cards = table.localPlayer().mCards;
+        if (!cards.empty()) tapCard(cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size())))));
     }
 }
 

@@ -1,0 +1,116 @@
+// What the game's room client reads from the server: answers to its requests and the events of its room,
+// between the requests that the game makes of it.
+//
+// The input is lines. "m..." is a message from the server; "tN" lets N tenths of a second pass and updates
+// the client; "x" closes the link from the server's side; "aN" has the game ask something (N from 0 to 9:
+// connect, join a random room, create one, join one, leave, set the local properties, call the others, hand
+// the master role to the next player, pause or carry on, disconnect). Whatever comes, what the client sends
+// must be JSON, and the players that it reports must be those that it holds.
+
+#include "net/room_client.h"
+
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/net/fake_link.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace rummy::fuzz {
+namespace {
+
+using nlohmann::json;
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "the room client broke: %s\n", what);
+    std::abort();
+}
+
+/// Looks at what each report hands over, as the game does.
+struct Listener final : net::RoomListener {
+    explicit Listener(net::RoomClient& theClient) : client(theClient) {}
+
+    void onJoinedRoom() override {
+        for (const net::RoomPlayer& player : client.playerList())
+            require(client.player(player.actorNumber) != nullptr, "a listed player is unknown");
+        require(client.inRoom(), "joined, yet not in a room");
+    }
+    void onPlayerLeftRoom(const net::RoomPlayer& player) override {
+        require(client.player(player.actorNumber) == nullptr, "a player who left is still there");
+    }
+    void onMasterClientSwitched(const net::RoomPlayer& master) override {
+        require(client.player(master.actorNumber) != nullptr, "the new master is no player of the room");
+    }
+    void onPlayerPropertiesUpdate(const net::RoomPlayer& player, const json& changed) override {
+        require(changed.is_object(), "changed properties that are no object");
+        require(player.customProperties.is_object(), "properties that are no object");
+    }
+    void onRpc(const net::RoomPlayer& sender, const std::string& method, const json& args) override {
+        require(args.is_array(), "a call's arguments are no list");
+        // The game answers some calls at once.
+        if (method == "dealACK" && client.isMasterClient())
+            client.call("setFirstTurn", net::RpcTarget::All, {sender.actorNumber});
+    }
+
+    net::RoomClient& client;
+};
+
+void ask(net::RoomClient& client, int what, int& step) {
+    const net::RoomOptions options{3, true, true, {{"RUMMY", 4}}, {"RUMMY"}, true};
+    switch (what) {
+    case 0: client.connectUsingSettings("v6.0"); break;
+    case 1: client.joinRandomRoom({{"RUMMY", 4}}, 3); break;
+    case 2: client.createRoom("VZRoom" + std::to_string(step), options); break;
+    case 3: client.joinRoom("4821"); break;
+    case 4: client.leaveRoom(); break;
+    case 5: client.setLocalPlayerProperties({{"reason", "drop"}, {"old", nullptr}}); break;
+    case 6: client.call("setPlayerTurn", net::RpcTarget::MasterClient, {step, "x"}); break;
+    case 7: {
+        const auto players = client.playerList();
+        if (!players.empty()) client.setMasterClient(players.back().actorNumber);
+        break;
+    }
+    case 8: client.setApplicationPaused(step % 2 == 0); break;
+    default: client.disconnect(); break;
+    }
+    ++step;
+}
+
+} // namespace
+} // namespace rummy::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace rummy;
+    using namespace rummy::fuzz;
+    net::testing::FakeConnector connector;
+    net::RoomClient client(connector, [] { return std::string("0B6F0B6F0B6F0B6F0B6F0B6F0B6F0B6F"); });
+    Listener listener(client);
+    client.setListener(&listener);
+    client.setNickName("You");
+    client.connectUsingSettings("v6.0");
+    double now = 0;
+    int step = 0;
+    client.update(now);
+    for (const std::string_view line : lines(data, size)) {
+        if (line.empty()) continue;
+        const std::string_view rest = line.substr(1);
+        switch (line[0]) {
+        case 'm':
+            if (!connector.links.empty()) connector.links.back()->arriving.emplace_back(rest);
+            break;
+        case 't':
+            now += leadingNumber(rest, 999) / 10.0;
+            client.update(now);
+            break;
+        case 'x':
+            if (!connector.links.empty()) connector.links.back()->closeFromServer("closed by the server");
+            break;
+        case 'a': ask(client, leadingNumber(rest, 9), step); break;
+        default: break;
+        }
+        require(!client.isMasterClient() || client.inRoom(), "master outside a room");
+    }
+    client.update(now);
+    return 0;
+}
