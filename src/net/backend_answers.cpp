@@ -215,7 +215,7 @@ BackendError errorOf(ErrorCode code, std::string message) {
             httpStatusOf(static_cast<int>(code))};
 }
 
-bool read(const json&, Empty&) {
+bool read(const json& /*body*/, Empty& /*value*/) {
     return true;
 }
 
@@ -232,7 +232,7 @@ bool read(const json& body, std::vector<StatisticValue>& out) {
 bool read(const json& body, std::vector<LeaderboardEntry>& out) {
     const json* list = findContainer(body, "entries", json::value_t::array,
                                      static_cast<std::size_t>(limits::MAX_LEADERBOARD_RESULTS));
-    if (!list) return false;
+    if (list == nullptr) return false;
     out.assign(list->size(), {});
     for (std::size_t i = 0; i < list->size(); ++i)
         if (!readEntry((*list)[i], out[i])) return false;
@@ -241,7 +241,7 @@ bool read(const json& body, std::vector<LeaderboardEntry>& out) {
 
 bool read(const json& body, std::vector<FriendInfo>& out) {
     const json* list = findContainer(body, "friends", json::value_t::array, limits::MAX_FRIENDS);
-    if (!list) return false;
+    if (list == nullptr) return false;
     out.assign(list->size(), {});
     for (std::size_t i = 0; i < list->size(); ++i)
         if (!readFriend((*list)[i], out[i])) return false;

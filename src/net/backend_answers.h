@@ -15,6 +15,7 @@
 namespace rummy::net::answers {
 
 /// The outer part of an answer: which request it answers, and how it went.
+// NOLINTNEXTLINE(bugprone-exception-escape): moving a JSON value throws nothing
 struct Envelope {
     std::uint64_t id = 0;
     bool wellFormed = false; ///< `ok` and `body` or `error` are as they must be.

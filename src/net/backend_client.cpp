@@ -36,6 +36,7 @@ json loginJson(const LoginRequest& request) {
 struct BackendClient::State {
     // One request from when it is sent until its callback. The re-login is one too, with no callback of
     // the game's.
+    // NOLINTNEXTLINE(bugprone-exception-escape): moving a JSON value throws nothing
     struct Request {
         std::string op;
         json body;
@@ -108,7 +109,7 @@ struct BackendClient::State {
         if (node.empty()) return;
         Request& request = node.mapped();
         if (request.relogin) return endRelogin(error);
-        due.push_back([fail = std::move(request.fail), error] { fail(error); });
+        due.emplace_back([fail = std::move(request.fail), error] { fail(error); });
     }
 
     void finishWithBody(std::uint64_t id, const json& body) {
@@ -117,7 +118,7 @@ struct BackendClient::State {
         if (auto callback = request.succeed(body)) return due.push_back(std::move(callback));
         const auto error =
             answers::errorOf(ErrorCode::MalformedAnswer, "the answer to " + request.op + " cannot be read");
-        due.push_back([fail = std::move(request.fail), error] { fail(error); });
+        due.emplace_back([fail = std::move(request.fail), error] { fail(error); });
     }
 
     void startRelogin() {
@@ -143,7 +144,7 @@ struct BackendClient::State {
 
     // Without an error: the new ticket is there.
     void endRenewal(Callback<Empty> done, const std::optional<BackendError>& error) {
-        due.push_back([done = std::move(done), error] {
+        due.emplace_back([done = std::move(done), error] {
             Result<Empty> result;
             if (error)
                 result.error = *error;
@@ -320,7 +321,7 @@ std::size_t BackendClient::pendingRequests() const {
     return mState->requests.size();
 }
 
-void BackendClient::login(const LoginRequest& request, Callback<LoginResult> callback) {
+void BackendClient::login(const LoginRequest& request, const Callback<LoginResult>& callback) {
     State::Request login;
     login.op = std::string(ops::Login);
     login.body = loginJson(request);

@@ -135,7 +135,7 @@ public:
     /// Requests that have not been answered or given up yet.
     std::size_t pendingRequests() const;
 
-    void login(const LoginRequest& request, Callback<LoginResult> callback);
+    void login(const LoginRequest& request, const Callback<LoginResult>& callback);
     void updateUserData(const std::map<std::string, std::string>& data, bool isPublic,
                         Callback<Empty> callback);
     /// Another player's public entries, or all of one's own (`playerId` empty: one's own).

@@ -171,7 +171,7 @@ void ChatClient::update(double now) {
         const json message = json::parse(text, nullptr, false);
         if (!message.is_object()) continue;
         if (const auto event = message.find("event"); event != message.end() && event->is_string()) {
-            const std::string& name = event->get_ref<const std::string&>();
+            const auto& name = event->get_ref<const std::string&>();
             const json& body = objectOf(message, "body");
             if (name == events::ChatMessages) {
                 const std::string channel = textOf(body, "channel");

@@ -17,12 +17,14 @@ namespace rummy::net {
 
 /// The status values of the chat's users. The service passes any of them on; the game counts only
 /// `Online` as online.
+// NOLINTBEGIN(readability-identifier-naming): the names that the game's chat code knows them by
 namespace ChatUserStatus {
 inline constexpr int Offline = 0;
 inline constexpr int Invisible = 1;
 inline constexpr int Online = 2;
 inline constexpr int Away = 3;
 } // namespace ChatUserStatus
+// NOLINTEND(readability-identifier-naming)
 
 enum class ChatState { Uninitialized, Connecting, Connected, Disconnected };
 

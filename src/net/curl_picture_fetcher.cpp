@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 
 namespace rummy::net {
 
@@ -57,7 +58,7 @@ struct CurlPictureFetcher::Transfer {
     Done done;
     std::string bytes;
     bool isTooLarge = false;
-    char error[CURL_ERROR_SIZE] = {};
+    std::array<char, CURL_ERROR_SIZE> error{};
 };
 
 CurlPictureFetcher::CurlPictureFetcher(std::string base) : mBase(std::move(base)) {
@@ -138,7 +139,7 @@ void CurlPictureFetcher::startWaiting() {
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "rummy");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error.data());
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
         if (curl_multi_add_handle(mMulti, easy) != CURLM_OK) {
             fail(id, "cannot start a download", std::move(transfer->done));
@@ -165,7 +166,7 @@ void CurlPictureFetcher::collect() {
             finished.error = fmt::format("larger than {} bytes", BYTE_LIMIT);
         } else {
             finished.error =
-                transfer.error[0] != 0 ? std::string(transfer.error) : curl_easy_strerror(result);
+                transfer.error[0] != 0 ? std::string(transfer.error.data()) : curl_easy_strerror(result);
         }
         const Id id = transfer.id;
         curl_multi_remove_handle(mMulti, message->easy_handle);

@@ -81,6 +81,7 @@ RoomPlayer playerOf(const json& record) {
 } // namespace
 
 struct RoomClient::Impl {
+    // NOLINTNEXTLINE(bugprone-exception-escape): moving a JSON value throws nothing
     struct Room {
         std::string name;
         int maxPlayers = 0;
@@ -228,14 +229,14 @@ void RoomClient::update(double now) {
     while (!impl.local.empty()) {
         auto report = std::move(impl.local.front());
         impl.local.pop_front();
-        if (mListener) report(*mListener);
+        if (mListener != nullptr) report(*mListener);
     }
     if (!impl.link) return;
 
     const auto lost = [&](DisconnectCause cause) {
         const bool wasConnected = impl.phase == Impl::Phase::Connected;
         impl.reset();
-        if (!mListener) return;
+        if (mListener == nullptr) return;
         if (wasConnected)
             mListener->onConnectionFail(cause);
         else
@@ -297,15 +298,16 @@ void RoomClient::onAnswer(int askedKind, bool isOk, int code, const std::string&
     case Asked::Connect:
         impl.phase = Impl::Phase::Connected;
         impl.lobbyJoined = autoJoinLobby;
-        if (mListener) mListener->onConnectedToMaster();
-        if (impl.lobbyJoined && impl.phase == Impl::Phase::Connected && mListener) mListener->onJoinedLobby();
+        if (mListener != nullptr) mListener->onConnectedToMaster();
+        if (impl.lobbyJoined && impl.phase == Impl::Phase::Connected && mListener != nullptr)
+            mListener->onJoinedLobby();
         return;
     case Asked::Ping:
         if (isOk && sentAt) impl.ping = static_cast<int>(std::lround((now - *sentAt) * 1000));
         return;
     case Asked::Leave:
         impl.leaving = false;
-        if (mListener) mListener->onLeftRoom();
+        if (mListener != nullptr) mListener->onLeftRoom();
         return;
     case Asked::JoinRandom:
     case Asked::Create:
@@ -313,7 +315,7 @@ void RoomClient::onAnswer(int askedKind, bool isOk, int code, const std::string&
     case Asked::JoinOrCreate:
         if (isOk) return; // the room itself came before
         impl.joining = false;
-        if (!mListener) return;
+        if (mListener == nullptr) return;
         if (static_cast<Asked>(askedKind) == Asked::JoinRandom)
             mListener->onJoinRandomFailed(code, why);
         else if (static_cast<Asked>(askedKind) == Asked::Create)
@@ -351,7 +353,7 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         }
         impl.room = std::move(room);
         impl.joining = false;
-        if (mListener) mListener->onJoinedRoom();
+        if (mListener != nullptr) mListener->onJoinedRoom();
         return;
     }
     if (!impl.room) return;
@@ -365,14 +367,14 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         from.sentAsMaster = sender == impl.room->confirmedMaster;
         static const json NO_ARGS = json::array();
         const auto args = body.find("args");
-        if (mListener) {
+        if (mListener != nullptr) {
             mListener->onRpc(from, textOf(body, "method"),
                              args != body.end() && args->is_array() ? *args : NO_ARGS);
         }
     } else if (name == events::PlayerEntered) {
         RoomPlayer player = playerOf(objectOf(body, "player"));
         impl.room->players[player.actorNumber] = player;
-        if (mListener) mListener->onPlayerEnteredRoom(player);
+        if (mListener != nullptr) mListener->onPlayerEnteredRoom(player);
     } else if (name == events::PlayerLeft) {
         const int actor = intOf(body, "actor");
         const auto found = impl.room->players.find(actor);
@@ -381,7 +383,7 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         impl.room->players.erase(found);
         // The properties as the room last had them.
         player.customProperties = objectOf(body, "properties");
-        if (mListener) mListener->onPlayerLeftRoom(player);
+        if (mListener != nullptr) mListener->onPlayerLeftRoom(player);
     } else if (name == events::MasterSwitched) {
         const int master = intOf(body, "master");
         // A hand-over that the server refused names the master as he was: the client that asked has let
@@ -390,17 +392,17 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         impl.room->master = master;
         if (master == impl.room->confirmedMaster && !wasHandedOn) return;
         impl.room->confirmedMaster = master;
-        if (const RoomPlayer* player = impl.findPlayer(master); player && mListener) {
+        if (const RoomPlayer* player = impl.findPlayer(master); player != nullptr && mListener != nullptr) {
             const RoomPlayer copy = *player;
             mListener->onMasterClientSwitched(copy);
         }
     } else if (name == events::PlayerProperties) {
         RoomPlayer* player = impl.findPlayer(intOf(body, "actor"));
-        if (!player) return;
+        if (player == nullptr) return;
         const json& changed = objectOf(body, "changed");
         merge(player->customProperties, changed);
         const RoomPlayer copy = *player;
-        if (mListener) mListener->onPlayerPropertiesUpdate(copy, changed);
+        if (mListener != nullptr) mListener->onPlayerPropertiesUpdate(copy, changed);
     }
 }
 
@@ -519,7 +521,7 @@ bool RoomClient::isMasterClient() const {
 
 bool RoomClient::setMasterClient(int actorNumber) {
     Impl& impl = *mImpl;
-    if (!isMasterClient() || actorNumber == impl.room->localActor || !impl.findPlayer(actorNumber))
+    if (!isMasterClient() || actorNumber == impl.room->localActor || impl.findPlayer(actorNumber) == nullptr)
         return false;
     impl.send(ops::RoomSetMaster, {{"actor", actorNumber}});
     // From now on this client sends its calls to the master as the server will route them.
@@ -531,7 +533,7 @@ bool RoomClient::setLocalPlayerProperties(const json& properties) {
     Impl& impl = *mImpl;
     if (!impl.room || !properties.is_object()) return false;
     RoomPlayer* self = impl.findPlayer(impl.room->localActor);
-    if (!self) return false;
+    if (self == nullptr) return false;
     merge(self->customProperties, properties);
     impl.send(ops::RoomSetProperties, {{"properties", properties}}, Asked::Call); // the others rely on it too
     const int actor = impl.room->localActor;
@@ -547,7 +549,7 @@ bool RoomClient::setLocalPlayerProperties(const json& properties) {
 }
 
 void RoomClient::setLocalCopy(int actorNumber, const json& properties) {
-    if (RoomPlayer* player = mImpl->findPlayer(actorNumber); player && properties.is_object())
+    if (RoomPlayer* player = mImpl->findPlayer(actorNumber); player != nullptr && properties.is_object())
         merge(player->customProperties, properties);
 }
 
@@ -558,12 +560,13 @@ bool RoomClient::call(const std::string& method, RpcTarget target, const json& a
     const json body{{"method", method}, {"target", nameOf(target)}, {"args", args}, {"ownCopy", ownCopy}};
     if (body.dump().size() + 64 > limits::MAX_MESSAGE_BYTES) return false;
     impl.send(ops::RoomCall, body, Asked::Call);
-    if (ownCopy && mListener) {
+    if (ownCopy && mListener != nullptr) {
         const RoomPlayer* self = localPlayer();
-        RoomPlayer sender = self ? *self : RoomPlayer{};
+        RoomPlayer sender = self != nullptr ? *self : RoomPlayer{};
         sender.sentAsMaster = isMasterClient();
-        const std::string name = method;
-        const json arguments = args;
+        // Copies: the call that the game answers may end what the caller's method and arguments live in.
+        const std::string name = method; // NOLINT(performance-unnecessary-copy-initialization)
+        const json arguments = args;     // NOLINT(performance-unnecessary-copy-initialization)
         mListener->onRpc(sender, name, arguments);
     }
     return true;

@@ -21,7 +21,8 @@ using udp = boost::asio::ip::udp;
 // Only these can stand in a name or an address; anything else is not asked of the name server at all.
 bool couldBeHost(const std::string& host) {
     return !host.empty() && host.size() <= 253 && std::all_of(host.begin(), host.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == ':' || c == '_';
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == ':' ||
+               c == '_';
     });
 }
 

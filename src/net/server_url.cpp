@@ -15,11 +15,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool isNameCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_';
 }
 
 bool isAddress6Character(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '.';
 }
 
 // Only printable ASCII may stand in a path; anything else should have been percent-encoded.
@@ -31,7 +31,7 @@ std::optional<std::uint16_t> parsePort(std::string_view digits) {
     if (digits.empty() || digits.size() > 5) return std::nullopt;
     unsigned value = 0;
     for (char c : digits) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
     if (value == 0 || value > 65535) return std::nullopt;

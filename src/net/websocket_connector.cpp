@@ -72,7 +72,13 @@ struct LinkShared {
 class WebSocketConnection final : public Connection {
 public:
     explicit WebSocketConnection(std::shared_ptr<LinkShared> shared) : mShared(std::move(shared)) {}
-    ~WebSocketConnection() override { close(); }
+    ~WebSocketConnection() override {
+        // A close that fails at the end leaves nothing more to do.
+        try {
+            close();
+        } catch (const std::exception&) {
+        }
+    }
 
     State state() const override {
         const std::lock_guard lock(mShared->mutex);
@@ -404,7 +410,7 @@ struct WebSocketConnector::Worker {
     }
 };
 
-WebSocketConnector::WebSocketConnector(ServerUrl url, std::string trustedCertificatePem)
+WebSocketConnector::WebSocketConnector(ServerUrl url, const std::string& trustedCertificatePem)
     : mWorker(std::make_unique<Worker>(std::move(url), trustedCertificatePem)) {}
 
 WebSocketConnector::~WebSocketConnector() = default;

@@ -18,7 +18,7 @@ class WebSocketConnector final : public Connector {
 public:
     /// `trustedCertificatePem`: a certificate authority to trust besides the system's, for a server with a
     /// private one; empty for none.
-    explicit WebSocketConnector(ServerUrl url, std::string trustedCertificatePem = {});
+    explicit WebSocketConnector(ServerUrl url, const std::string& trustedCertificatePem = {});
     /// Closes every link that it made that is still open, and waits for its thread to end.
     ~WebSocketConnector() override;
     WebSocketConnector(const WebSocketConnector&) = delete;

@@ -8,6 +8,9 @@
 
 namespace rummy::net {
 
+// The ops and events are named as the texts that they stand for on the wire.
+// NOLINTBEGIN(readability-identifier-naming)
+
 /// The requests of the game backend, as the "op" of a request.
 namespace ops {
 inline constexpr std::string_view Login = "Login";
@@ -63,6 +66,8 @@ inline constexpr std::string_view ChatMessages = "ChatMessages";
 inline constexpr std::string_view ChatPrivateMessage = "ChatPrivateMessage";
 inline constexpr std::string_view ChatStatus = "ChatStatus";
 } // namespace events
+
+// NOLINTEND(readability-identifier-naming)
 
 /// The codes of a refused request. The first six keep the meanings that the game's login handling knows.
 enum class ErrorCode : int {

@@ -44,7 +44,7 @@ const json* member(const json& body, const char* key) {
 
 std::string plainName(const json& body, const char* key, std::size_t least, std::size_t most) {
     const json* value = member(body, key);
-    if (!value || !value->is_string()) invalid(fmt::format("\"{}\" must be a string", key));
+    if (value == nullptr || !value->is_string()) invalid(fmt::format("\"{}\" must be a string", key));
     const auto& text = value->get_ref<const std::string&>();
     if (!isPlainName(text, least, most)) {
         invalid(fmt::format("\"{}\" must be {} to {} characters of A-Z a-z 0-9 _ -", key, least, most));
@@ -59,7 +59,7 @@ std::string key(const json& body, const char* name) {
 /// A player id as another player names it; one that no account has is AccountNotFound later.
 std::string otherPlayerId(const json& body, const char* key, bool isRequired) {
     const json* value = member(body, key);
-    if (!value) {
+    if (value == nullptr) {
         if (isRequired) invalid(fmt::format("\"{}\" is missing", key));
         return {};
     }
@@ -71,7 +71,7 @@ std::string otherPlayerId(const json& body, const char* key, bool isRequired) {
 
 bool flag(const json& body, const char* key) {
     const json* value = member(body, key);
-    if (!value) return false;
+    if (value == nullptr) return false;
     if (!value->is_boolean()) invalid(fmt::format("\"{}\" must be true or false", key));
     return value->get<bool>();
 }
@@ -79,8 +79,8 @@ bool flag(const json& body, const char* key) {
 std::int64_t whole(const json& body, const char* key, std::int64_t least, std::int64_t most,
                    std::optional<std::int64_t> fallback = std::nullopt) {
     const json* value = member(body, key);
-    if (!value && fallback) return *fallback;
-    if (!value || !value->is_number_integer() ||
+    if (value == nullptr && fallback) return *fallback;
+    if (value == nullptr || !value->is_number_integer() ||
         (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(most)) ||
         value->get<std::int64_t>() < least || value->get<std::int64_t>() > most) {
         invalid(fmt::format("\"{}\" must be a whole number from {} to {}", key, least, most));
@@ -91,7 +91,7 @@ std::int64_t whole(const json& body, const char* key, std::int64_t least, std::i
 /// A list of keys or names, each once; absent means none.
 std::vector<std::string> keyList(const json& body, const char* key) {
     const json* value = member(body, key);
-    if (!value) return {};
+    if (value == nullptr) return {};
     if (!value->is_array() || value->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"{}\" must be a list of at most {}", key, wire::MAX_KEYS_PER_REQUEST));
     }
@@ -230,7 +230,7 @@ Handling AccountService::login(const Call& call) {
 
 Handling AccountService::updateUserData(const Call& call) {
     const json* data = member(call.body, "data");
-    if (!data || !data->is_object() || data->empty() || data->size() > wire::MAX_KEYS_PER_REQUEST) {
+    if (data == nullptr || !data->is_object() || data->empty() || data->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"data\" must be an object of 1 to {} keys", wire::MAX_KEYS_PER_REQUEST));
     }
     std::map<std::string, std::optional<std::string>> changes;
@@ -301,7 +301,7 @@ Handling AccountService::getUserData(const Call& call) {
 
 Handling AccountService::updateStatistics(const Call& call) {
     const json* list = member(call.body, "statistics");
-    if (!list || !list->is_array() || list->empty() || list->size() > wire::MAX_KEYS_PER_REQUEST) {
+    if (list == nullptr || !list->is_array() || list->empty() || list->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"statistics\" must be a list of 1 to {}", wire::MAX_KEYS_PER_REQUEST));
     }
     std::vector<std::pair<std::string, std::int64_t>> changes;
@@ -337,7 +337,7 @@ Handling AccountService::updateStatistics(const Call& call) {
                                            limits::MAX_STATISTIC, limits::MAX_STATISTIC));
             }
             values.emplace_back(name, after);
-            outcome.afterCommit.push_back([this, session, name = name, before, after] {
+            outcome.afterCommit.emplace_back([this, session, name = name, before, after] {
                 mLeaderboards.change(session.title, name, session.account, before, after);
             });
         }
@@ -391,7 +391,7 @@ Handling AccountService::getLeaderboard(const Call& call) {
     const std::string title = call.session->title;
     return work([this, statistic, start, most, title]() -> Outcome {
         const RankIndex* board = mLeaderboards.find(title, statistic);
-        const auto entries = board ? board->range(start, most) : std::vector<RankIndex::Entry>();
+        const auto entries = board != nullptr ? board->range(start, most) : std::vector<RankIndex::Entry>();
         return {json{{"entries", leaderboardEntries(entries, start)}}, {}};
     });
 }
@@ -405,7 +405,7 @@ Handling AccountService::getLeaderboardAroundPlayer(const Call& call) {
     return work([this, statistic, most, session]() -> Outcome {
         static const RankIndex NOBODY;
         const RankIndex* found = mLeaderboards.find(session.title, statistic);
-        const RankIndex& board = found ? *found : NOBODY;
+        const RankIndex& board = found != nullptr ? *found : NOBODY;
         const auto values = mStore.statistics(session.account);
         const auto own = values.find(statistic);
         const bool isOnBoard = own != values.end();
@@ -459,7 +459,7 @@ Handling AccountService::addFriend(const Call& call) {
 
 Handling AccountService::updateDisplayName(const Call& call) {
     const json* name = member(call.body, "displayName");
-    if (!name || !name->is_string()) invalid("\"displayName\" must be a string");
+    if (name == nullptr || !name->is_string()) invalid("\"displayName\" must be a string");
     const std::optional<std::string> kept = keptDisplayName(name->get_ref<const std::string&>());
     if (!kept) {
         throw Refused{
@@ -478,7 +478,7 @@ Handling AccountService::writeEvent(const Call& call) {
     const std::string name = key(call.body, "name");
     const json* body = member(call.body, "body");
     json eventBody = json::object();
-    if (body) {
+    if (body != nullptr) {
         if (!body->is_object() || body->size() > limits::MAX_EVENT_BODY_KEYS) {
             invalid(
                 fmt::format("\"body\" must be an object of at most {} keys", limits::MAX_EVENT_BODY_KEYS));
@@ -505,8 +505,8 @@ Handling AccountService::writeEvent(const Call& call) {
 // The balance stays between 0 and its bound: a change beyond either stops there.
 Handling AccountService::changeCurrency(const Call& call) {
     const json* code = member(call.body, "code");
-    if (!code || !code->is_string() || code->get_ref<const std::string&>() != COINS) {
-        invalid(fmt::format("\"code\" must be \"{}\"", COINS));
+    if (code == nullptr || !code->is_string() || code->get_ref<const std::string&>() != COINS) {
+        invalid(fmt::format(R"("code" must be "{}")", COINS));
     }
     const std::int64_t amount = whole(call.body, "amount", 0, wire::MAX_CURRENCY_CHANGE);
     const std::int64_t change = call.op == net::ops::AddCurrency ? amount : -amount;

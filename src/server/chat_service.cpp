@@ -25,7 +25,7 @@ using body::refuse;
 
 std::string readText(const json& body, const char* key, std::size_t least, std::size_t most) {
     const json* value = memberOf(body, key);
-    if (!value || !value->is_string() || value->get_ref<const std::string&>().size() < least ||
+    if (value == nullptr || !value->is_string() || value->get_ref<const std::string&>().size() < least ||
         value->get_ref<const std::string&>().size() > most) {
         invalid(fmt::format("\"{}\" must be a text of {} to {} bytes", key, least, most));
     }
@@ -34,7 +34,8 @@ std::string readText(const json& body, const char* key, std::size_t least, std::
 
 std::string readName(const json& body, const char* key, std::size_t most) {
     const json* value = memberOf(body, key);
-    if (!value || !value->is_string() || !isPlainName(value->get_ref<const std::string&>(), 1, most)) {
+    if (value == nullptr || !value->is_string() ||
+        !isPlainName(value->get_ref<const std::string&>(), 1, most)) {
         invalid(fmt::format("\"{}\" must be 1 to {} characters of A-Z a-z 0-9 _ -", key, most));
     }
     return value->get<std::string>();
@@ -43,7 +44,7 @@ std::string readName(const json& body, const char* key, std::size_t most) {
 /// A list of plain names, each at most `longest`, at most `most` of them.
 std::vector<std::string> readNames(const json& body, const char* key, std::size_t most, std::size_t longest) {
     const json* value = memberOf(body, key);
-    if (!value || !value->is_array() || value->size() > most) {
+    if (value == nullptr || !value->is_array() || value->size() > most) {
         invalid(fmt::format("\"{}\" must be a list of at most {} names", key, most));
     }
     std::vector<std::string> names;
@@ -130,7 +131,7 @@ Reply ChatService::connectClient(const Call& call) {
     readText(call.body, "appVersion", 0, chat::MAX_APP_VERSION_BYTES);
     client.userId = readName(call.body, "userId", net::limits::MAX_ID_BYTES);
     const json* auth = memberOf(call.body, "auth");
-    if (!auth || !auth->is_object()) invalid("\"auth\" must be an object");
+    if (auth == nullptr || !auth->is_object()) invalid("\"auth\" must be an object");
     client.username = readText(*auth, "username", 0, chat::MAX_USERNAME_BYTES);
     const std::string token = readText(*auth, "Token", 0, net::limits::MAX_ID_BYTES);
     // The ids are public: only the login's ticket shows whose connection this is.
@@ -263,7 +264,7 @@ void ChatService::unfollow(const Client& client, ConnectionId connection, const 
 
 Reply ChatService::setStatus(Client& client, const Call& call) {
     const json* status = memberOf(call.body, "status");
-    if (!status || !status->is_number_integer() || status->get<std::int64_t>() < 0 ||
+    if (status == nullptr || !status->is_number_integer() || status->get<std::int64_t>() < 0 ||
         status->get<std::int64_t>() > chat::MAX_STATUS) {
         invalid(fmt::format("\"status\" must be a whole number from 0 to {}", chat::MAX_STATUS));
     }

@@ -96,14 +96,14 @@ std::map<std::string, std::filesystem::path, std::less<>> readFiles(const json& 
     std::map<std::string, std::filesystem::path, std::less<>> files;
     for (const auto& [path, file] : value.items()) {
         if (!isServablePath(path)) {
-            refuse(origin, fmt::format("\"files\": \"{}\" must be a path such as /folder/name.png", path));
+            refuse(origin, fmt::format(R"("files": "{}" must be a path such as /folder/name.png)", path));
         }
         const std::filesystem::path name = file.is_string() ? file.get<std::string>() : std::string();
         const bool isInside = !name.empty() && name.is_relative() &&
                               std::ranges::none_of(name, [](const auto& part) { return part == ".."; });
         if (!isInside) {
             refuse(origin,
-                   fmt::format("\"files\": \"{}\" must name a file below the configuration's folder", path));
+                   fmt::format(R"("files": "{}" must name a file below the configuration's folder)", path));
         }
         files.emplace(path, name);
     }

@@ -75,11 +75,11 @@ void Core::close(ConnectionId connection, CloseCode code, std::string_view reaso
         if (!mConnections.contains(connection)) return;
         forget(connection, lock);
     }
-    if (mOutbox) mOutbox->close(connection, code, reason);
+    if (mOutbox != nullptr) mOutbox->close(connection, code, reason);
 }
 
 void Core::push(ConnectionId connection, std::string message) {
-    if (mOutbox) mOutbox->send(connection, std::move(message));
+    if (mOutbox != nullptr) mOutbox->send(connection, std::move(message));
 }
 
 void Core::closeAll(CloseCode code, std::string_view reason) {
@@ -215,7 +215,7 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
 }
 
 void Core::answer(ConnectionId connection, std::int64_t id, const Reply& reply) {
-    if (!mOutbox) return;
+    if (mOutbox == nullptr) return;
     if (const Refusal* refusal = std::get_if<Refusal>(&reply)) {
         mOutbox->send(connection, net::writeRefusal(id, refusal->code, refusal->message));
     } else {
@@ -224,7 +224,7 @@ void Core::answer(ConnectionId connection, std::int64_t id, const Reply& reply) 
 }
 
 void Core::refuse(ConnectionId connection, std::int64_t id, net::ErrorCode code, std::string_view message) {
-    if (mOutbox) mOutbox->send(connection, net::writeRefusal(id, code, message));
+    if (mOutbox != nullptr) mOutbox->send(connection, net::writeRefusal(id, code, message));
 }
 
 std::vector<Core::Task> Core::takeWork(std::size_t most) {
@@ -285,7 +285,7 @@ void Core::runBatch(std::vector<Task> tasks) {
         for (const Task& task : tasks) answers.push_back(failure(task));
     }
     for (const auto& effect : afterCommit) effect();
-    if (!mOutbox) return;
+    if (mOutbox == nullptr) return;
     for (std::size_t i = 0; i < tasks.size(); ++i) mOutbox->send(tasks[i].connection, std::move(answers[i]));
 }
 

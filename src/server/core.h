@@ -118,7 +118,7 @@ private:
     };
 
     /// Whether the connection may ask now; `closeIt` is set when it is to be closed for asking far too much.
-    bool takeToken(ConnectionState& state, double now, bool& closeIt);
+    static bool takeToken(ConnectionState& state, double now, bool& closeIt);
     void forget(ConnectionId connection, std::unique_lock<std::mutex>& lock);
     void answer(ConnectionId connection, std::int64_t id, const Reply& reply);
     void refuse(ConnectionId connection, std::int64_t id, net::ErrorCode code, std::string_view message);

@@ -25,6 +25,7 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace rummy::server {
 
@@ -66,9 +67,9 @@ public:
 } // namespace
 
 struct Listener::State final : Outbox {
-    State(Core& theCore, const ListenerOptions& theOptions, LogSink sink)
-        : core(theCore), options(theOptions), log(std::move(sink)), acceptor(control), ticker(control),
-          retry(control) {}
+    State(Core& theCore, ListenerOptions theOptions, LogSink sink)
+        : core(theCore), options(std::move(theOptions)), log(std::move(sink)), acceptor(control),
+          ticker(control), retry(control) {}
 
     void send(ConnectionId connection, std::string message) override {
         if (const auto link = find(connection)) link->post(std::move(message));
@@ -464,7 +465,11 @@ Listener::Listener(Core& core, const ListenerOptions& options, LogSink log)
 }
 
 Listener::~Listener() {
-    stop();
+    // A stop that fails at the end leaves nothing more to do.
+    try {
+        stop();
+    } catch (const std::exception&) {
+    }
 }
 
 std::uint16_t Listener::port() const {

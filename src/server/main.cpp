@@ -96,9 +96,7 @@ int run(const Options& options) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int parseAndRun(int argc, char** argv) {
     Options options;
     options.listener.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     CLI::App app("The game's backend: accounts, their records and leaderboards, over WebSocket.", PROGRAM);
@@ -118,4 +116,15 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     return run(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return parseAndRun(argc, argv);
+    } catch (const std::exception& error) {
+        say(error.what());
+        return 1;
+    }
 }

@@ -25,7 +25,7 @@ using body::refuse;
 
 std::string readText(const json& body, const char* key, std::size_t most, bool required) {
     const json* value = memberOf(body, key);
-    if (!value) {
+    if (value == nullptr) {
         if (required) invalid(fmt::format("\"{}\" is missing", key));
         return {};
     }
@@ -37,7 +37,7 @@ std::string readText(const json& body, const char* key, std::size_t most, bool r
 
 std::string readName(const json& body, const char* key) {
     const json* value = memberOf(body, key);
-    if (!value || !value->is_string() ||
+    if (value == nullptr || !value->is_string() ||
         !isPlainName(value->get_ref<const std::string&>(), 1, rooms::MAX_NAME_BYTES)) {
         invalid(
             fmt::format("\"{}\" must be 1 to {} characters of A-Z a-z 0-9 _ -", key, rooms::MAX_NAME_BYTES));
@@ -47,14 +47,14 @@ std::string readName(const json& body, const char* key) {
 
 bool readFlag(const json& body, const char* key, bool fallback) {
     const json* value = memberOf(body, key);
-    if (!value) return fallback;
+    if (value == nullptr) return fallback;
     if (!value->is_boolean()) invalid(fmt::format("\"{}\" must be true or false", key));
     return value->get<bool>();
 }
 
 int readWhole(const json& body, const char* key, int least, int most, int fallback) {
     const json* value = memberOf(body, key);
-    if (!value) return fallback;
+    if (value == nullptr) return fallback;
     if (!value->is_number_integer() || value->get<std::int64_t>() < least ||
         value->get<std::int64_t>() > most) {
         invalid(fmt::format("\"{}\" must be a whole number from {} to {}", key, least, most));
@@ -138,7 +138,7 @@ Handling RoomService::handle(const Call& call) {
             if (op == ops::RoomLeave) return leaveRoom(client, call);
             return setFlags(client, call);
         }
-        if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+        if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
         const std::scoped_lock roomLock(client.room->mutex);
         if (op == ops::RoomCall) return relay(client, call);
         if (op == ops::RoomSetProperties) return setProperties(client, call);
@@ -181,7 +181,7 @@ Handling RoomService::connectClient(const Call& call) {
     if (version.empty()) invalid("\"gameVersion\" must not be empty");
     auto [found, isNew] = mClients.try_emplace(call.connection);
     Client& client = found->second;
-    if (!isNew && client.room) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    if (!isNew && client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
     client.version = version;
     client.session = *call.session;
     client.isPaused = false;
@@ -191,7 +191,7 @@ Handling RoomService::connectClient(const Call& call) {
 
 Reply RoomService::pause(Client& client, const Call& call) {
     const json* keepAlive = memberOf(call.body, "keepAlive");
-    if (!keepAlive || !keepAlive->is_number()) invalid("\"keepAlive\" must be a number of seconds");
+    if (keepAlive == nullptr || !keepAlive->is_number()) invalid("\"keepAlive\" must be a number of seconds");
     const double seconds = keepAlive->get<double>();
     client.isPaused = true;
     mCore.setIdleLimit(call.connection, seconds < 0 ? -1 : std::max(seconds, rooms::SILENCE_SECONDS));
@@ -199,12 +199,12 @@ Reply RoomService::pause(Client& client, const Call& call) {
 }
 
 Reply RoomService::joinRandom(Client& client, const Call& call) {
-    if (client.room) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const int maxPlayers = readWhole(call.body, "maxPlayers", 0, rooms::MAX_PLAYERS_PER_ROOM, 0);
     static const json NOTHING_EXPECTED = json::object();
     const json* expected = memberOf(call.body, "expected");
-    if (!expected) expected = &NOTHING_EXPECTED;
+    if (expected == nullptr) expected = &NOTHING_EXPECTED;
     checkProperties(*expected, false);
     for (const auto& joinable : mJoinable) {
         const auto& room = joinable.second;
@@ -222,7 +222,7 @@ Reply RoomService::joinRandom(Client& client, const Call& call) {
 }
 
 Reply RoomService::create(Client& client, const Call& call, bool orJoin) {
-    if (client.room) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
     const std::string name = readName(call.body, "name");
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const int maxPlayers = readWhole(call.body, "maxPlayers", 1, rooms::MAX_PLAYERS_PER_ROOM, 4);
@@ -272,7 +272,7 @@ Reply RoomService::create(Client& client, const Call& call, bool orJoin) {
 }
 
 Reply RoomService::join(Client& client, const Call& call) {
-    if (client.room) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
     const std::string name = readName(call.body, "name");
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const auto found = mRooms.find(RoomKey{client.version, name});
@@ -283,13 +283,13 @@ Reply RoomService::join(Client& client, const Call& call) {
 }
 
 Reply RoomService::leaveRoom(Client& client, const Call& /*call*/) {
-    if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+    if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
     leave(client);
     return NO_ANSWER;
 }
 
 Reply RoomService::setFlags(Client& client, const Call& call) {
-    if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+    if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
     Room& room = *client.room;
     if (room.master != client.actor) refuse(ErrorCode::NotMaster, "only the master client may");
     room.isOpen = readFlag(call.body, "isOpen", room.isOpen);
@@ -299,7 +299,7 @@ Reply RoomService::setFlags(Client& client, const Call& call) {
 }
 
 Reply RoomService::setMaster(Client& client, const Call& call) {
-    if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+    if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
     Room& room = *client.room;
     const int actor = readWhole(call.body, "actor", 1, INT32_MAX, 0);
     if (room.master != client.actor || !room.members.contains(actor)) {
@@ -316,9 +316,9 @@ Reply RoomService::setMaster(Client& client, const Call& call) {
 }
 
 Reply RoomService::setProperties(Client& client, const Call& call) {
-    if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+    if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
     const json* changed = memberOf(call.body, "properties");
-    if (!changed) invalid("\"properties\" is missing");
+    if (changed == nullptr) invalid("\"properties\" is missing");
     checkProperties(*changed, true);
     // Always the sender's own: the request cannot name another player.
     Member& member = client.room->members.at(client.actor);
@@ -338,12 +338,12 @@ Reply RoomService::setProperties(Client& client, const Call& call) {
 }
 
 Reply RoomService::relay(Client& client, const Call& call) {
-    if (!client.room) refuse(ErrorCode::NotInRoom, "not in a room");
+    if (client.room == nullptr) refuse(ErrorCode::NotInRoom, "not in a room");
     Room& room = *client.room;
     const std::string method = readName(call.body, "method");
     const std::string target = readText(call.body, "target", 16, true);
     const json* args = memberOf(call.body, "args");
-    if (!args || !args->is_array() || args->size() > rooms::MAX_CALL_ARGUMENTS) {
+    if (args == nullptr || !args->is_array() || args->size() > rooms::MAX_CALL_ARGUMENTS) {
         invalid(fmt::format("\"args\" must be an array of at most {} arguments", rooms::MAX_CALL_ARGUMENTS));
     }
     const bool ownCopy = readFlag(call.body, "ownCopy", false);
@@ -389,7 +389,7 @@ void RoomService::enter(Client& client, Room& room, ConnectionId connection, std
 }
 
 void RoomService::leave(Client& client) {
-    if (!client.room) return;
+    if (client.room == nullptr) return;
     Room& room = *client.room;
     const int actor = client.actor;
     client.room = nullptr;

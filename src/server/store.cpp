@@ -155,7 +155,7 @@ void Store::commit() {
 }
 
 void Store::rollback() {
-    if (!mDatabase.getHandle() || sqlite3_get_autocommit(mDatabase.getHandle())) return;
+    if (mDatabase.getHandle() == nullptr || sqlite3_get_autocommit(mDatabase.getHandle()) != 0) return;
     mDatabase.exec("ROLLBACK");
 }
 

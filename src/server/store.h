@@ -76,7 +76,7 @@ public:
 
 private:
     void makeSchema();
-    Account readAccount(SQLite::Statement& query);
+    static Account readAccount(SQLite::Statement& query);
 
     SQLite::Database mDatabase;
     struct Statements;

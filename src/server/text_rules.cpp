@@ -3,6 +3,7 @@
 #include "net/wire.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace rummy::server {
@@ -30,7 +31,7 @@ std::size_t sequenceLength(unsigned char lead) {
 
 /// The characters of UTF-8 text; nothing when it is not well formed.
 std::optional<std::vector<Character>> decode(std::string_view text) {
-    static constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+    static constexpr std::array<char32_t, 5> LEAST{0, 0, 0x80, 0x800, 0x10000};
     std::vector<Character> characters;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -42,7 +43,7 @@ std::optional<std::vector<Character>> decode(std::string_view text) {
             if ((next & 0xC0) != 0x80) return std::nullopt;
             point = (point << 6) | (next & 0x3Fu);
         }
-        if (point < LEAST[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        if (point < LEAST.at(length) || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
             return std::nullopt;
         characters.push_back({point, i});
         i += length;
