@@ -90,6 +90,155 @@ struct ChatClient::Impl {
         lastHeard.reset();
         nextHeartbeat.reset();
     }
+
+    /// Drops the link and says so; what this side had still to report goes with it.
+    void lose(DisconnectCause why) {
+        drop(why);
+        local.clear();
+        listener.onChatStateChange(ChatState::Disconnected);
+        listener.onDisconnected();
+    }
+
+    /// Runs the reports of this side; false when the listener dropped the client meanwhile.
+    bool reportLocal();
+    /// After the messages: a closed or silent link is lost; a connected one gets its heartbeat.
+    void keepLink(double now);
+
+    class Reading;
+};
+
+bool ChatClient::Impl::reportLocal() {
+    // The listener may drop this client in its `onDisconnected`: nothing is touched after that report.
+    while (!local.empty()) {
+        const std::uint64_t before = generation;
+        auto report = std::move(local.front());
+        local.pop_front();
+        const bool isLast = local.empty() && !link;
+        report();
+        if (isLast) return false;
+        if (generation != before && !link) return false;
+    }
+    return true;
+}
+
+void ChatClient::Impl::keepLink(double now) {
+    if (link->state() == Connection::State::Closed) {
+        return lose(state == ChatState::Connected ? DisconnectCause::DisconnectByServer
+                                                  : DisconnectCause::ExceptionOnConnect);
+    }
+    if (!lastHeard) lastHeard = now;
+    if (now - *lastHeard > SERVER_SILENCE) return lose(DisconnectCause::ServerTimeout);
+    if (state != ChatState::Connected) return;
+    if (!nextHeartbeat || now >= *nextHeartbeat) {
+        send(ops::ChatPing, json::object());
+        nextHeartbeat = now + HEARTBEAT;
+    }
+}
+
+/// The messages of one update, read in order. A channel's lines that come together are reported as one
+/// batch. Every report may end the link (the generation then changes), and then nothing more is read.
+class ChatClient::Impl::Reading {
+public:
+    explicit Reading(Impl& impl) : mImpl(impl), mListener(impl.listener), mGeneration(impl.generation) {}
+
+    bool isCurrent() const { return mImpl.generation == mGeneration; }
+
+    /// Reports the lines gathered so far; false when the link ended meanwhile.
+    bool flush() {
+        if (!mBatch.messages.empty()) {
+            Batch lines = std::exchange(mBatch, {});
+            mListener.onGetMessages(lines.channel, lines.senders, lines.messages);
+        }
+        return isCurrent();
+    }
+
+    /// False when the link ended meanwhile.
+    bool read(const json& message) {
+        if (!message.is_object()) return true;
+        if (const auto event = message.find("event"); event != message.end() && event->is_string())
+            return readEvent(event->get_ref<const std::string&>(), objectOf(message, "body"));
+        return readAnswer(message);
+    }
+
+private:
+    bool readEvent(const std::string& name, const json& body) {
+        if (name == events::ChatMessages) return gather(body);
+        if (!flush()) return false;
+        if (name == events::ChatPrivateMessage) {
+            const std::string sender = textOf(body, "sender");
+            const std::string conversation = sender == mImpl.userId ? textOf(body, "to") : sender;
+            mListener.onPrivateMessage(sender, textOf(body, "message"), conversation);
+        } else if (name == events::ChatStatus) {
+            const auto status = body.find("status");
+            if (status != body.end() && status->is_number_integer())
+                mListener.onStatusUpdate(textOf(body, "user"), status->get<int>());
+        }
+        return isCurrent();
+    }
+
+    bool gather(const json& body) {
+        const std::string channel = textOf(body, "channel");
+        std::vector<std::string> senders = textsOf(body, "senders");
+        std::vector<std::string> lines = textsOf(body, "messages");
+        if (senders.size() != lines.size()) return true;
+        if (channel != mBatch.channel && !flush()) return false;
+        mBatch.channel = channel;
+        mBatch.senders.insert(mBatch.senders.end(), senders.begin(), senders.end());
+        mBatch.messages.insert(mBatch.messages.end(), lines.begin(), lines.end());
+        return true;
+    }
+
+    bool readAnswer(const json& message) {
+        const auto id = message.find("id");
+        if (id == message.end() || !id->is_number_integer()) return true;
+        const auto found = mImpl.pending.find(id->get<std::int64_t>());
+        if (found == mImpl.pending.end()) return true;
+        const Pending asked = std::move(found->second);
+        mImpl.pending.erase(found);
+        const auto ok = message.find("ok");
+        const bool isOk = ok != message.end() && ok->is_boolean() && ok->get<bool>();
+        // An answer that reports nothing does not split the lines around it.
+        if (asked.asked == Asked::Other && isOk) return true;
+        if (!flush()) return false;
+        switch (asked.asked) {
+        case Asked::Connect: answerConnect(isOk, objectOf(message, "error")); break;
+        case Asked::Subscribe: answerSubscribe(asked, isOk, objectOf(message, "body")); break;
+        case Asked::Unsubscribe: mListener.onUnsubscribed(asked.channels); break;
+        case Asked::Other: {
+            const json& error = objectOf(message, "error");
+            mListener.debugReturn(DebugLevel::Warning, asked.op + " refused: " + textOf(error, "name") + " " +
+                                                           textOf(error, "message"));
+            break;
+        }
+        }
+        return isCurrent();
+    }
+
+    void answerConnect(bool isOk, const json& error) {
+        if (!isOk) {
+            const auto code = error.find("code");
+            const bool isUnknownTicket = code != error.end() && code->is_number_integer() &&
+                                         code->get<int>() == static_cast<int>(ErrorCode::NotAuthenticated);
+            return mImpl.lose(isUnknownTicket ? DisconnectCause::InvalidAuthentication
+                                              : DisconnectCause::ExceptionOnConnect);
+        }
+        mImpl.state = ChatState::Connected;
+        mListener.onChatStateChange(ChatState::Connected);
+        if (isCurrent()) mListener.onConnected();
+    }
+
+    void answerSubscribe(const Pending& asked, bool isOk, const json& body) {
+        std::vector<bool> results(asked.channels.size(), false);
+        if (const auto given = body.find("results"); isOk && given != body.end() && given->is_array())
+            for (std::size_t i = 0; i < results.size() && i < given->size(); ++i)
+                results[i] = (*given)[i].is_boolean() && (*given)[i].get<bool>();
+        mListener.onSubscribed(asked.channels, results);
+    }
+
+    Impl& mImpl;
+    ChatListener& mListener;
+    const std::uint64_t mGeneration;
+    Batch mBatch;
 };
 
 ChatClient::ChatClient(ChatListener& listener, Connector& connector, std::function<std::string()> ticket)
@@ -137,127 +286,13 @@ void ChatClient::disconnect() {
 
 void ChatClient::update(double now) {
     Impl& impl = *mImpl;
-    ChatListener& listener = impl.listener;
-    // The listener may drop this client in its `onDisconnected`: nothing is touched after that report.
-    while (!impl.local.empty()) {
-        const std::uint64_t generation = impl.generation;
-        auto report = std::move(impl.local.front());
-        impl.local.pop_front();
-        const bool isLast = impl.local.empty() && !impl.link;
-        report();
-        if (isLast) return;
-        if (impl.generation != generation && !impl.link) return;
-    }
-    if (!impl.link) return;
-
-    const auto lost = [&impl, &listener](DisconnectCause cause) {
-        impl.drop(cause);
-        impl.local.clear();
-        listener.onChatStateChange(ChatState::Disconnected);
-        listener.onDisconnected();
-    };
-
-    const std::uint64_t generation = impl.generation;
-    Impl::Batch batch;
-    const auto flush = [&] {
-        if (batch.messages.empty()) return;
-        Impl::Batch lines = std::exchange(batch, {});
-        listener.onGetMessages(lines.channel, lines.senders, lines.messages);
-    };
-
+    if (!impl.reportLocal() || !impl.link) return;
+    Impl::Reading reading(impl);
     std::vector<std::string> messages = impl.link->receive();
     if (!messages.empty()) impl.lastHeard = now;
-    for (const std::string& text : messages) {
-        const json message = json::parse(text, nullptr, false);
-        if (!message.is_object()) continue;
-        if (const auto event = message.find("event"); event != message.end() && event->is_string()) {
-            const auto& name = event->get_ref<const std::string&>();
-            const json& body = objectOf(message, "body");
-            if (name == events::ChatMessages) {
-                const std::string channel = textOf(body, "channel");
-                std::vector<std::string> senders = textsOf(body, "senders");
-                std::vector<std::string> lines = textsOf(body, "messages");
-                if (senders.size() != lines.size()) continue;
-                if (channel != batch.channel) flush();
-                if (impl.generation != generation) return;
-                batch.channel = channel;
-                batch.senders.insert(batch.senders.end(), senders.begin(), senders.end());
-                batch.messages.insert(batch.messages.end(), lines.begin(), lines.end());
-                continue;
-            }
-            flush();
-            if (impl.generation != generation) return;
-            if (name == events::ChatPrivateMessage) {
-                const std::string sender = textOf(body, "sender");
-                const std::string conversation = sender == impl.userId ? textOf(body, "to") : sender;
-                listener.onPrivateMessage(sender, textOf(body, "message"), conversation);
-            } else if (name == events::ChatStatus) {
-                const auto status = body.find("status");
-                if (status != body.end() && status->is_number_integer())
-                    listener.onStatusUpdate(textOf(body, "user"), status->get<int>());
-            }
-        } else {
-            const auto id = message.find("id");
-            if (id == message.end() || !id->is_number_integer()) continue;
-            const auto found = impl.pending.find(id->get<std::int64_t>());
-            if (found == impl.pending.end()) continue;
-            const Impl::Pending asked = std::move(found->second);
-            impl.pending.erase(found);
-            const auto ok = message.find("ok");
-            const bool isOk = ok != message.end() && ok->is_boolean() && ok->get<bool>();
-            const json& error = objectOf(message, "error");
-            const auto code = error.find("code");
-            const bool isUnknownTicket = code != error.end() && code->is_number_integer() &&
-                                         code->get<int>() == static_cast<int>(ErrorCode::NotAuthenticated);
-            // An answer that reports nothing does not split the lines around it.
-            if (asked.asked == Asked::Other && isOk) continue;
-            flush();
-            if (impl.generation != generation) return;
-            switch (asked.asked) {
-            case Asked::Connect:
-                if (!isOk) {
-                    return lost(isUnknownTicket ? DisconnectCause::InvalidAuthentication
-                                                : DisconnectCause::ExceptionOnConnect);
-                }
-                impl.state = ChatState::Connected;
-                listener.onChatStateChange(ChatState::Connected);
-                if (impl.generation == generation) listener.onConnected();
-                break;
-            case Asked::Subscribe: {
-                std::vector<bool> results(asked.channels.size(), false);
-                const json& body = objectOf(message, "body");
-                if (const auto given = body.find("results"); isOk && given != body.end() && given->is_array())
-                    for (std::size_t i = 0; i < results.size() && i < given->size(); ++i)
-                        results[i] = (*given)[i].is_boolean() && (*given)[i].get<bool>();
-                listener.onSubscribed(asked.channels, results);
-                break;
-            }
-            case Asked::Unsubscribe: listener.onUnsubscribed(asked.channels); break;
-            case Asked::Other:
-                if (!isOk) {
-                    listener.debugReturn(DebugLevel::Warning, asked.op +
-                                                                  " refused: " + textOf(error, "name") + " " +
-                                                                  textOf(error, "message"));
-                }
-                break;
-            }
-        }
-        if (impl.generation != generation) return;
-    }
-    flush();
-    if (impl.generation != generation) return;
-
-    if (impl.link->state() == Connection::State::Closed) {
-        return lost(impl.state == ChatState::Connected ? DisconnectCause::DisconnectByServer
-                                                       : DisconnectCause::ExceptionOnConnect);
-    }
-    if (!impl.lastHeard) impl.lastHeard = now;
-    if (now - *impl.lastHeard > SERVER_SILENCE) return lost(DisconnectCause::ServerTimeout);
-    if (impl.state != ChatState::Connected) return;
-    if (!impl.nextHeartbeat || now >= *impl.nextHeartbeat) {
-        impl.send(ops::ChatPing, json::object());
-        impl.nextHeartbeat = now + HEARTBEAT;
-    }
+    for (const std::string& text : messages)
+        if (!reading.read(json::parse(text, nullptr, false))) return;
+    if (reading.flush()) impl.keepLink(now);
 }
 
 bool ChatClient::subscribe(const std::vector<std::string>& channels) {
