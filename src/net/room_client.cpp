@@ -233,56 +233,66 @@ void RoomClient::update(double now) {
     }
     if (!impl.link) return;
 
-    const auto lost = [&](DisconnectCause cause) {
-        const bool wasConnected = impl.phase == Impl::Phase::Connected;
-        impl.reset();
-        if (mListener == nullptr) return;
-        if (wasConnected)
-            mListener->onConnectionFail(cause);
-        else
-            mListener->onFailedToConnect(cause);
-        mListener->onDisconnected(cause);
-    };
-
     const std::uint64_t generation = impl.generation;
     std::vector<std::string> messages = impl.link->receive();
     if (!messages.empty()) impl.lastHeard = now;
     for (const std::string& text : messages) {
         const json message = json::parse(text, nullptr, false);
         if (!message.is_object()) continue;
-        if (const auto event = message.find("event"); event != message.end() && event->is_string()) {
+        if (const auto event = message.find("event"); event != message.end() && event->is_string())
             onEvent(event->get_ref<const std::string&>(), objectOf(message, "body"));
-        } else {
-            const auto id = message.find("id");
-            if (id == message.end() || !id->is_number_integer()) continue;
-            const auto found = impl.pending.find(id->get<std::int64_t>());
-            if (found == impl.pending.end()) continue;
-            const Impl::Pending asked = found->second;
-            impl.pending.erase(found);
-            const auto ok = message.find("ok");
-            const bool isOk = ok != message.end() && ok->is_boolean() && ok->get<bool>();
-            const json& error = objectOf(message, "error");
-            const int code = intOf(error, "code");
-            const std::string why = textOf(error, "message");
-            if (asked.asked == Asked::Connect && !isOk) {
-                return lost(code == static_cast<int>(ErrorCode::NotAuthenticated)
-                                ? DisconnectCause::InvalidAuthentication
-                                : DisconnectCause::ExceptionOnConnect);
-            }
-            onAnswer(static_cast<int>(asked.asked), isOk, code, why, asked.sentAt, now);
-        }
+        else if (!readAnswer(message, now))
+            return;
         // A report may have ended the link, or made another: what is left belongs to the old one.
         if (impl.generation != generation) return;
-        if (impl.callRefused) return lost(DisconnectCause::DisconnectByServer);
+        if (impl.callRefused) return lose(DisconnectCause::DisconnectByServer);
     }
+    keepLink(now);
+}
 
+void RoomClient::lose(DisconnectCause cause) {
+    Impl& impl = *mImpl;
+    const bool wasConnected = impl.phase == Impl::Phase::Connected;
+    impl.reset();
+    if (mListener == nullptr) return;
+    if (wasConnected)
+        mListener->onConnectionFail(cause);
+    else
+        mListener->onFailedToConnect(cause);
+    mListener->onDisconnected(cause);
+}
+
+bool RoomClient::readAnswer(const json& message, double now) {
+    Impl& impl = *mImpl;
+    const auto id = message.find("id");
+    if (id == message.end() || !id->is_number_integer()) return true;
+    const auto found = impl.pending.find(id->get<std::int64_t>());
+    if (found == impl.pending.end()) return true;
+    const Impl::Pending asked = found->second;
+    impl.pending.erase(found);
+    const auto ok = message.find("ok");
+    const bool isOk = ok != message.end() && ok->is_boolean() && ok->get<bool>();
+    const json& error = objectOf(message, "error");
+    const int code = intOf(error, "code");
+    if (asked.asked == Asked::Connect && !isOk) {
+        lose(code == static_cast<int>(ErrorCode::NotAuthenticated) ? DisconnectCause::InvalidAuthentication
+                                                                   : DisconnectCause::ExceptionOnConnect);
+        return false;
+    }
+    onAnswer(static_cast<int>(asked.asked), isOk, code, textOf(error, "message"), asked.sentAt, now);
+    return true;
+}
+
+// After the messages: a closed or silent link is lost; a connected one gets its heartbeat.
+void RoomClient::keepLink(double now) {
+    Impl& impl = *mImpl;
     if (impl.link->state() == Connection::State::Closed) {
-        return lost(impl.phase == Impl::Phase::Connected ? DisconnectCause::DisconnectByServer
+        return lose(impl.phase == Impl::Phase::Connected ? DisconnectCause::DisconnectByServer
                                                          : DisconnectCause::ExceptionOnConnect);
     }
     if (impl.isPaused) return;
     if (!impl.lastHeard) impl.lastHeard = now;
-    if (now - *impl.lastHeard > SERVER_SILENCE) return lost(DisconnectCause::ServerTimeout);
+    if (now - *impl.lastHeard > SERVER_SILENCE) return lose(DisconnectCause::ServerTimeout);
     if (impl.phase != Impl::Phase::Connected) return;
     if (!impl.nextHeartbeat || now >= *impl.nextHeartbeat) {
         const std::int64_t id = impl.send(ops::RoomPing, json::object(), Asked::Ping);
@@ -334,68 +344,18 @@ void RoomClient::onAnswer(int askedKind, bool isOk, int code, const std::string&
 void RoomClient::onEvent(const std::string& name, const json& body) {
     Impl& impl = *mImpl;
     if (impl.leaving) return; // of the room being left
-    if (name == events::Joined) {
-        Impl::Room room;
-        const json& description = objectOf(body, "room");
-        room.name = textOf(description, "name");
-        room.maxPlayers = intOf(description, "maxPlayers");
-        room.isOpen = flagOf(description, "isOpen", true);
-        room.isVisible = flagOf(description, "isVisible", true);
-        room.properties = objectOf(description, "properties");
-        room.localActor = intOf(body, "actor");
-        room.master = room.confirmedMaster = intOf(body, "master");
-        if (const auto players = body.find("players"); players != body.end() && players->is_array()) {
-            for (const json& record : *players) {
-                RoomPlayer player = playerOf(record);
-                player.isLocal = player.actorNumber == room.localActor;
-                room.players[player.actorNumber] = std::move(player);
-            }
-        }
-        impl.room = std::move(room);
-        impl.joining = false;
-        if (mListener != nullptr) mListener->onJoinedRoom();
-        return;
-    }
+    if (name == events::Joined) return onJoined(body);
     if (!impl.room) return;
     if (name == events::Call) {
-        const int sender = intOf(body, "sender");
-        RoomPlayer from;
-        if (const RoomPlayer* known = impl.findPlayer(sender))
-            from = *known;
-        else
-            from.actorNumber = sender;
-        from.sentAsMaster = sender == impl.room->confirmedMaster;
-        static const json NO_ARGS = json::array();
-        const auto args = body.find("args");
-        if (mListener != nullptr) {
-            mListener->onRpc(from, textOf(body, "method"),
-                             args != body.end() && args->is_array() ? *args : NO_ARGS);
-        }
+        onCall(body);
     } else if (name == events::PlayerEntered) {
         RoomPlayer player = playerOf(objectOf(body, "player"));
         impl.room->players[player.actorNumber] = player;
         if (mListener != nullptr) mListener->onPlayerEnteredRoom(player);
     } else if (name == events::PlayerLeft) {
-        const int actor = intOf(body, "actor");
-        const auto found = impl.room->players.find(actor);
-        if (found == impl.room->players.end()) return;
-        RoomPlayer player = std::move(found->second);
-        impl.room->players.erase(found);
-        // The properties as the room last had them.
-        player.customProperties = objectOf(body, "properties");
-        if (mListener != nullptr) mListener->onPlayerLeftRoom(player);
+        onPlayerLeft(body);
     } else if (name == events::MasterSwitched) {
-        const int master = intOf(body, "master");
-        // A hand-over that the server refused names the master as he was: the client that asked has let
-        // the role go meanwhile, so it hears that it has the role again.
-        const bool wasHandedOn = impl.room->master != master;
-        impl.room->master = master;
-        if (master == impl.room->confirmedMaster && !wasHandedOn) return;
-        impl.room->confirmedMaster = master;
-        if (const RoomPlayer* player = impl.findPlayer(master); player != nullptr && mListener != nullptr) {
-            const RoomPlayer copy = *player;
-            mListener->onMasterClientSwitched(copy);
-        }
+        onMasterSwitched(intOf(body, "master"));
     } else if (name == events::PlayerProperties) {
         RoomPlayer* player = impl.findPlayer(intOf(body, "actor"));
         if (player == nullptr) return;
@@ -403,6 +363,71 @@ void RoomClient::onEvent(const std::string& name, const json& body) {
         merge(player->customProperties, changed);
         const RoomPlayer copy = *player;
         if (mListener != nullptr) mListener->onPlayerPropertiesUpdate(copy, changed);
+    }
+}
+
+void RoomClient::onJoined(const json& body) {
+    Impl& impl = *mImpl;
+    Impl::Room room;
+    const json& description = objectOf(body, "room");
+    room.name = textOf(description, "name");
+    room.maxPlayers = intOf(description, "maxPlayers");
+    room.isOpen = flagOf(description, "isOpen", true);
+    room.isVisible = flagOf(description, "isVisible", true);
+    room.properties = objectOf(description, "properties");
+    room.localActor = intOf(body, "actor");
+    room.master = room.confirmedMaster = intOf(body, "master");
+    if (const auto players = body.find("players"); players != body.end() && players->is_array()) {
+        for (const json& record : *players) {
+            RoomPlayer player = playerOf(record);
+            player.isLocal = player.actorNumber == room.localActor;
+            room.players[player.actorNumber] = std::move(player);
+        }
+    }
+    impl.room = std::move(room);
+    impl.joining = false;
+    if (mListener != nullptr) mListener->onJoinedRoom();
+}
+
+void RoomClient::onCall(const json& body) {
+    Impl& impl = *mImpl;
+    const int sender = intOf(body, "sender");
+    RoomPlayer from;
+    if (const RoomPlayer* known = impl.findPlayer(sender))
+        from = *known;
+    else
+        from.actorNumber = sender;
+    from.sentAsMaster = sender == impl.room->confirmedMaster;
+    static const json NO_ARGS = json::array();
+    const auto args = body.find("args");
+    if (mListener != nullptr)
+        mListener->onRpc(from, textOf(body, "method"),
+                         args != body.end() && args->is_array() ? *args : NO_ARGS);
+}
+
+void RoomClient::onPlayerLeft(const json& body) {
+    Impl& impl = *mImpl;
+    const int actor = intOf(body, "actor");
+    const auto found = impl.room->players.find(actor);
+    if (found == impl.room->players.end()) return;
+    RoomPlayer player = std::move(found->second);
+    impl.room->players.erase(found);
+    // The properties as the room last had them.
+    player.customProperties = objectOf(body, "properties");
+    if (mListener != nullptr) mListener->onPlayerLeftRoom(player);
+}
+
+void RoomClient::onMasterSwitched(int master) {
+    Impl& impl = *mImpl;
+    // A hand-over that the server refused names the master as he was: the client that asked has let the
+    // role go meanwhile, so it hears that it has the role again.
+    const bool wasHandedOn = impl.room->master != master;
+    impl.room->master = master;
+    if (master == impl.room->confirmedMaster && !wasHandedOn) return;
+    impl.room->confirmedMaster = master;
+    if (const RoomPlayer* player = impl.findPlayer(master); player != nullptr && mListener != nullptr) {
+        const RoomPlayer copy = *player;
+        mListener->onMasterClientSwitched(copy);
     }
 }
 

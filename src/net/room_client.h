@@ -162,6 +162,15 @@ private:
     void onAnswer(int asked, bool isOk, int code, const std::string& why, std::optional<double> sentAt,
                   double now);
     void onEvent(const std::string& name, const nlohmann::json& body);
+    void onJoined(const nlohmann::json& body);
+    void onCall(const nlohmann::json& body);
+    void onPlayerLeft(const nlohmann::json& body);
+    void onMasterSwitched(int master);
+    /// Reads an answer to one of this client's requests; false when it lost the link.
+    bool readAnswer(const nlohmann::json& message, double now);
+    void keepLink(double now);
+    /// Drops the link and says how it went.
+    void lose(DisconnectCause cause);
 
     struct Impl;
     std::unique_ptr<Impl> mImpl;
