@@ -228,8 +228,11 @@ Handling AccountService::login(const Call& call) {
     });
 }
 
-Handling AccountService::updateUserData(const Call& call) {
-    const json* data = member(call.body, "data");
+namespace {
+
+/// The values that a request sets, by key; none for a key that it removes.
+std::map<std::string, std::optional<std::string>> userDataChanges(const json& body) {
+    const json* data = member(body, "data");
     if (data == nullptr || !data->is_object() || data->empty() || data->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"data\" must be an object of 1 to {} keys", wire::MAX_KEYS_PER_REQUEST));
     }
@@ -247,6 +250,13 @@ Handling AccountService::updateUserData(const Call& call) {
                                 wire::MAX_VALUE_BYTES));
         }
     }
+    return changes;
+}
+
+} // namespace
+
+Handling AccountService::updateUserData(const Call& call) {
+    const auto changes = userDataChanges(call.body);
     const bool isPublic = flag(call.body, "public");
     const std::int64_t row = call.session->account;
     const std::int64_t now = seconds(call.now);

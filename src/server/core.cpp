@@ -153,33 +153,14 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
         return;
     }
     const std::int64_t id = idOf(request);
-
-    bool hasToken = false;
-    bool closeIt = false;
-    {
-        const std::scoped_lock lock(mMutex);
-        const auto found = mConnections.find(connection);
-        if (found == mConnections.end()) return;
-        found->second.lastRequest = now;
-        hasToken = takeToken(found->second, now, closeIt);
-    }
-    if (closeIt) return close(connection, CloseCode::PolicyViolation, "too many requests");
-    if (!hasToken) return refuse(connection, id, net::ErrorCode::TooManyRequests, "too many requests");
-
+    if (!admit(connection, id, now)) return;
     if (id == 0) return refuse(connection, 0, net::ErrorCode::InvalidParams, "the request has no good id");
+    if (const char* fault = shapeFault(request))
+        return refuse(connection, id, net::ErrorCode::InvalidParams, fault);
     const auto op = request.find("op");
-    if (op == request.end() || !op->is_string()) {
-        return refuse(connection, id, net::ErrorCode::InvalidParams, "the request has no op");
-    }
     const auto ticket = request.find("ticket");
-    if (ticket != request.end() && !ticket->is_string()) {
-        return refuse(connection, id, net::ErrorCode::InvalidParams, "the ticket is not a string");
-    }
     static const json NO_BODY = json::object();
     const auto body = request.find("body");
-    if (body != request.end() && !body->is_object()) {
-        return refuse(connection, id, net::ErrorCode::InvalidParams, "the body is not an object");
-    }
     {
         const std::scoped_lock lock(mWorkMutex);
         if (mIsShuttingDown) {
@@ -203,10 +184,46 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
                     session ? &*session : nullptr, now};
     Handling handling = service->handle(call);
     if (const Reply* reply = std::get_if<Reply>(&handling)) return answer(connection, id, *reply);
+    queueWork(connection, id, std::move(std::get<DatabaseWork>(handling)));
+}
+
+// The connection's rate: a request beyond it is refused, and a flood closes the connection.
+bool Core::admit(ConnectionId connection, std::int64_t id, double now) {
+    bool hasToken = false;
+    bool closeIt = false;
+    {
+        const std::scoped_lock lock(mMutex);
+        const auto found = mConnections.find(connection);
+        if (found == mConnections.end()) return false;
+        found->second.lastRequest = now;
+        hasToken = takeToken(found->second, now, closeIt);
+    }
+    if (closeIt) {
+        close(connection, CloseCode::PolicyViolation, "too many requests");
+        return false;
+    }
+    if (!hasToken) {
+        refuse(connection, id, net::ErrorCode::TooManyRequests, "too many requests");
+        return false;
+    }
+    return true;
+}
+
+const char* Core::shapeFault(const json& request) {
+    const auto op = request.find("op");
+    if (op == request.end() || !op->is_string()) return "the request has no op";
+    const auto ticket = request.find("ticket");
+    if (ticket != request.end() && !ticket->is_string()) return "the ticket is not a string";
+    const auto body = request.find("body");
+    if (body != request.end() && !body->is_object()) return "the body is not an object";
+    return nullptr;
+}
+
+void Core::queueWork(ConnectionId connection, std::int64_t id, DatabaseWork work) {
     {
         const std::scoped_lock lock(mWorkMutex);
         if (mWork.size() < limits::MAX_PENDING && !mIsShuttingDown) {
-            mWork.push_back({connection, id, std::move(std::get<DatabaseWork>(handling))});
+            mWork.push_back({connection, id, std::move(work)});
             mWorkArrived.notify_one();
             return;
         }

@@ -119,6 +119,11 @@ private:
 
     /// Whether the connection may ask now; `closeIt` is set when it is to be closed for asking far too much.
     static bool takeToken(ConnectionState& state, double now, bool& closeIt);
+    /// Whether the connection's rate lets the request in; it has been refused or closed when not.
+    bool admit(ConnectionId connection, std::int64_t id, double now);
+    /// What is wrong with the shape of a request, or nothing.
+    static const char* shapeFault(const nlohmann::json& request);
+    void queueWork(ConnectionId connection, std::int64_t id, DatabaseWork work);
     void forget(ConnectionId connection, std::unique_lock<std::mutex>& lock);
     void answer(ConnectionId connection, std::int64_t id, const Reply& reply);
     void refuse(ConnectionId connection, std::int64_t id, net::ErrorCode code, std::string_view message);
