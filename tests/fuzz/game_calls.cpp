@@ -43,11 +43,11 @@ net::RoomPlayer senderFor(OnlinePlayers& players, std::size_t game, int kind) {
     const net::RoomClient& other = players.client(1 - game);
     const net::RoomPlayer* self = client.localPlayer();
     const net::RoomPlayer* them =
-        other.localPlayer() ? client.player(other.localPlayer()->actorNumber) : nullptr;
+        other.localPlayer() != nullptr ? client.player(other.localPlayer()->actorNumber) : nullptr;
     net::RoomPlayer sender;
-    if (kind == 2 && self) {
+    if (kind == 2 && self != nullptr) {
         sender = *self;
-    } else if (kind <= 1 && them) {
+    } else if (kind <= 1 && them != nullptr) {
         sender = *them;
     } else {
         sender.actorNumber = 7;

@@ -38,10 +38,10 @@ private:
 
 /// Every key that the game reads, and a few that the input may name.
 const std::vector<std::string>& keys() {
-    static const std::vector<std::string> all{"",         "a",       "coins",   "playerName", "guestAvatarID",
+    static const std::vector<std::string> ALL{"",         "a",       "coins",   "playerName", "guestAvatarID",
                                               "language", "soundOn", "musicOn", "skin",       "deviceId",
                                               "x"};
-    return all;
+    return ALL;
 }
 
 } // namespace

@@ -631,67 +631,75 @@ TEST(Title, RatingTheGameOnlineAdvancesItsAchievement) {
     }
 }
 
+using Shot = std::function<void(std::string_view)>;
+
+/// The menu's windows, each from the menu and back.
+void shootMenuWindows(TestGame& game, const Shot& shot) {
+    for (const auto& [button, name] : {std::pair{"IntroScene/vsComputer", "players"},
+                                       {"IntroScene/playWithFriends", "private"},
+                                       {"IntroScene/howToPlay/button", "howto"},
+                                       {"IntroScene/settings/button", "settings"}}) {
+        press(game, button);
+        shot(name);
+        if (std::string_view(name) == "private") {
+            press(game, "IntroScene/joinTableChoice");
+            shot("join");
+        }
+        if (std::string_view(name) == "howto") {
+            press(game, "IntroScene/nextPage");
+            press(game, "IntroScene/nextPage");
+            press(game, "IntroScene/nextPage");
+            shot("howto4");
+            press(game, "IntroScene/rulesLink");
+            shot("rules");
+        }
+        game.pressBack();
+        game.run(SETTLE);
+    }
+}
+
+void shootTitle(const std::filesystem::path& folder, int skin, Vec2 screen, Language language) {
+    TestBackend backend;
+    TestGame::Options options = backend.game();
+    options.screen = screen;
+    options.skin = skin;
+    TestGame game(options);
+    game.engine().localization.setLanguage(language);
+    const Shot shot = [&](std::string_view what) {
+        game.savePng(folder /
+                     fmt::format("{}-{}x{}-{}-{}.png", skin, screen.x, screen.y, enumName(language), what));
+    };
+    game.run(1.5f);
+    shot("splash");
+    game.run(BOOT + 1);
+    shot("guest");
+    game.tap(skin == 0 ? "IntroScene/avatar3" : "IntroScene/guestNameField");
+    type(game, "IntroScene/guestNameField", "Meera Kapoor");
+    press(game, "IntroScene/submitButton");
+    game.run(BOOT);
+    game.app().preferences.setCoins(1240);
+    game.run(1.6f);
+    shot("menu");
+    shootMenuWindows(game, shot);
+    if (skin != 0) return;
+    press(game, "IntroScene/profileButton");
+    shot("profile");
+    press(game, "IntroScene/updateProfileButton");
+    shot("update");
+    game.pressBack();
+    game.run(SETTLE);
+    press(game, "IntroScene/logoutButton");
+    shot("logout");
+}
+
 /// Pictures of every screen and window, for a person to look at: RUMMY_SHOTS=folder.
 TEST(Title, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";
     for (const int skin : {0, 1})
         for (const Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(2400, 1080)})
-            for (const Language language : {Language::English, Language::German, Language::Portuguese}) {
-                TestBackend backend;
-                TestGame::Options options = backend.game();
-                options.screen = screen;
-                options.skin = skin;
-                TestGame game(options);
-                game.engine().localization.setLanguage(language);
-                const auto shot = [&](std::string_view what) {
-                    game.savePng(std::filesystem::path(folder) / fmt::format("{}-{}x{}-{}-{}.png", skin,
-                                                                             screen.x, screen.y,
-                                                                             enumName(language), what));
-                };
-                game.run(1.5f);
-                shot("splash");
-                game.run(BOOT + 1);
-                shot("guest");
-                game.tap(skin == 0 ? "IntroScene/avatar3" : "IntroScene/guestNameField");
-                type(game, "IntroScene/guestNameField", "Meera Kapoor");
-                press(game, "IntroScene/submitButton");
-                game.run(BOOT);
-                game.app().preferences.setCoins(1240);
-                game.run(1.6f);
-                shot("menu");
-                for (const auto& [button, name] : {std::pair{"IntroScene/vsComputer", "players"},
-                                                   {"IntroScene/playWithFriends", "private"},
-                                                   {"IntroScene/howToPlay/button", "howto"},
-                                                   {"IntroScene/settings/button", "settings"}}) {
-                    press(game, button);
-                    shot(name);
-                    if (std::string_view(name) == "private") {
-                        press(game, "IntroScene/joinTableChoice");
-                        shot("join");
-                    }
-                    if (std::string_view(name) == "howto") {
-                        press(game, "IntroScene/nextPage");
-                        press(game, "IntroScene/nextPage");
-                        press(game, "IntroScene/nextPage");
-                        shot("howto4");
-                        press(game, "IntroScene/rulesLink");
-                        shot("rules");
-                    }
-                    game.pressBack();
-                    game.run(SETTLE);
-                }
-                if (skin == 0) {
-                    press(game, "IntroScene/profileButton");
-                    shot("profile");
-                    press(game, "IntroScene/updateProfileButton");
-                    shot("update");
-                    game.pressBack();
-                    game.run(SETTLE);
-                    press(game, "IntroScene/logoutButton");
-                    shot("logout");
-                }
-            }
+            for (const Language language : {Language::English, Language::German, Language::Portuguese})
+                shootTitle(folder, skin, screen, language);
 }
 
 } // namespace

@@ -33,8 +33,8 @@ Card draw(Cards& stock) {
 } // namespace
 
 Cards shuffledStock(std::mt19937& random) {
-    static const Cards ordered = orderedStock();
-    Cards stock = ordered;
+    static const Cards ORDERED = orderedStock();
+    Cards stock = ORDERED;
     std::ranges::shuffle(stock, random);
     return stock;
 }

@@ -98,8 +98,9 @@ TEST_F(OlderDialogs, TheBackControlOverTheInformationPanelOrARoomDialogLeavesThe
     };
     const std::vector<Case> cases{
         {"information", [](GameManager& t) { t.mInfoDialog.show(); }},
-        {"private table", [](GameManager& t) { t.roomDialogs.show(t.roomDialogs.mPrivateTableDialog); }},
-        {"share", [](GameManager& t) { t.roomDialogs.show(t.roomDialogs.mShareDialog); }},
+        {"private table",
+         [](GameManager& t) { rummy::RoomDialogs::show(t.roomDialogs.mPrivateTableDialog); }},
+        {"share", [](GameManager& t) { rummy::RoomDialogs::show(t.roomDialogs.mShareDialog); }},
         {"join", [](GameManager& t) { t.roomDialogs.showJoinDialog(); }},
         {"players", [](GameManager& t) { t.roomDialogs.showChoosePlayerDialog(); }},
     };

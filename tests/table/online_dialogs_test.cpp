@@ -20,7 +20,7 @@ TEST(OnlineDialogs, TheTablesOwnRoadJoinsByCodeAndCreatesByTableSize) {
 
     // Join: the button waits for four digits.
     dialogs.showDimmer();
-    dialogs.show(dialogs.mPrivateTableDialog);
+    rummy::RoomDialogs::show(dialogs.mPrivateTableDialog);
     game.run(1);
     game.tap("GameScene4P/privateTableDialog/panel/joinButton");
     game.run(1);
@@ -47,7 +47,7 @@ TEST(OnlineDialogs, TheTablesOwnRoadJoinsByCodeAndCreatesByTableSize) {
 
     // Create: the chosen size is the table's before its room is made.
     table.hideProgress();
-    dialogs.show(dialogs.mPrivateTableDialog);
+    rummy::RoomDialogs::show(dialogs.mPrivateTableDialog);
     game.run(1);
     game.tap("GameScene4P/privateTableDialog/panel/createButton");
     game.run(1);
@@ -60,7 +60,7 @@ TEST(OnlineDialogs, TheTablesOwnRoadJoinsByCodeAndCreatesByTableSize) {
 
     // A lost connection takes every dialog down.
     dialogs.showDimmer();
-    dialogs.show(dialogs.mShareDialog, "4321");
+    rummy::RoomDialogs::show(dialogs.mShareDialog, "4321");
     game.run(1);
     table.leaving.onConnectionFailed("ServerTimeout");
     game.run(1);

@@ -35,7 +35,7 @@ TEST(OnlineScreens, Screenshots) {
                   &table.roomDialogs.mShareDialog}) {
                 table.hideProgress();
                 table.roomDialogs.showDimmer();
-                table.roomDialogs.show(*dialog, "4321");
+                rummy::RoomDialogs::show(*dialog, "4321");
                 game.run(1);
                 shot(game, dialog->mDialog->name());
                 table.roomDialogs.hideAll();

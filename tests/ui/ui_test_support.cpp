@@ -112,12 +112,12 @@ std::filesystem::path mirroredAssets(std::string_view name, const std::map<std::
 }
 
 std::filesystem::path styledAssets() {
-    static const std::filesystem::path root = [] {
+    static const std::filesystem::path ROOT = [] {
         std::map<std::string, std::string> styles;
         for (const auto& [file, ours] : TEST_STYLES) styles[file] = mergedStyles(builtAssets() / file, ours);
         return mirroredAssets("styled", styles);
     }();
-    return root;
+    return ROOT;
 }
 
 TestGame::Options styledGame(std::optional<int> skin) {

@@ -27,8 +27,8 @@ std::vector<std::string_view> splitListedNames(std::string_view list);
 
 template <NamedEnum T>
 std::span<const std::string_view> enumNames() {
-    static const std::vector<std::string_view> names = detail::splitListedNames(listedNames(T{}));
-    return names;
+    static const std::vector<std::string_view> NAMES = detail::splitListedNames(listedNames(T{}));
+    return NAMES;
 }
 
 template <NamedEnum T>

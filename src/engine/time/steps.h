@@ -50,7 +50,8 @@ public:
         }
         InnerAwaiter await_transform(Steps& inner) {
             if (inner.resume()) mInner = &inner;
-            return {mInner == nullptr};
+            return {mInner ==
+                    nullptr}; // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult): set above
         }
         InnerAwaiter await_transform(Steps&& inner) { return await_transform(inner); }
     };

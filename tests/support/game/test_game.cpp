@@ -15,12 +15,12 @@ namespace {
 
 /// Mesa's drivers keep memory until the process ends; loaded for good now, LeakSanitizer does not count it.
 void keepGraphicsDrivers() {
-    static const bool once = [] {
+    static const bool ONCE = [] {
         for (const char* library : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
             dlopen(library, RTLD_NOW | RTLD_NODELETE);
         return true;
     }();
-    (void)once;
+    (void)ONCE;
 }
 
 } // namespace
