@@ -60,7 +60,7 @@ void FreeRewards::onMainMenu() {
 
 void FreeRewards::OnRewardAdLoaded(bool loaded) {
     const UIState state = mUI.game().uiState();
-    mUI.log().error("Rewarded Call Back recieved: loaded: {} Game.uiState: {}", flagText(loaded),
+    mUI.log().debug("Rewarded Call Back recieved: loaded: {} Game.uiState: {}", flagText(loaded),
                     enumName(state));
     if (state != UIState::MainMenuScreen && state != UIState::SplashScreen) return;
     const bool isReady = loaded && mUI.game().isConnectedToInternet();
