@@ -50,8 +50,9 @@ public:
         }
         InnerAwaiter await_transform(Steps& inner) {
             if (inner.resume()) mInner = &inner;
-            return {mInner ==
-                    nullptr}; // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult): set above
+            // The analyzer loses track of the promise's members across the coroutine frame.
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
+            return {mInner == nullptr};
         }
         InnerAwaiter await_transform(Steps&& inner) { return await_transform(inner); }
     };
