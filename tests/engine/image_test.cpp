@@ -75,7 +75,7 @@ TEST_F(ImageTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsMiddle) {
     ASSERT_EQ(list.vertices.size(), 9 * 6U);
     ASSERT_EQ(list.batches.size(), 1U);
     ASSERT_NE(list.batches[0].bitmap, nullptr);
-    EXPECT_EQ(list.batches[0].bitmap->width, 200);
+    EXPECT_EQ(list.batches[0].bitmap->width, 100) << "its corners have a texel for each pixel at half";
     EXPECT_EQ(list.vertices[0].color, (Bytes{255, 0, 0, 255}));
 
     // Rows go up from the bottom, and texture coordinates down from the top.
@@ -139,16 +139,18 @@ TEST_F(ImageTest, ARoundImageFadesAtItsEdge) {
     EXPECT_THAT(round, IsNear(Rect{{150, 300}, {350, 500}})) << "the largest circle that the rectangle holds";
 }
 
+// The smallest level that has a texel for each pixel: 100 pixels wide from 128 texels, 128 from 128, 170 from
+// 256, 10 from 16, and 200 from all 256.
 TEST_F(ImageTest, ASmallPictureIsDrawnFromAReducedBitmap) {
     Image& image = makeImage();
     image.setPicture(picture({{100, 100}, {0, 0}, 0}, 256));
     image.node().setSizeDelta({100, 100});
     std::vector<int> widths;
-    for (const float scale : {1.0f, 0.1f, 2.0f}) {
+    for (const float scale : {1.0f, 1.28f, 1.7f, 0.1f, 2.0f}) {
         image.node().setScale(Vec2(scale));
         widths.push_back(stage.draw().batches.at(0).bitmap->width);
     }
-    EXPECT_THAT(widths, ElementsAre(128, 16, 256));
+    EXPECT_THAT(widths, ElementsAre(128, 128, 256, 16, 256));
     EXPECT_EQ(decodes, 1);
 }
 

@@ -118,7 +118,7 @@ TEST_F(Loads, AGoodPictureComesDecodedAtItsOwnSize) {
         ASSERT_EQ(answer.count, 1);
         ASSERT_NE(answer.picture, nullptr) << answer.error;
         EXPECT_EQ(answer.picture->shape().size, pixels / PictureLoader::PIXELS_PER_UNIT);
-        const Bitmap& bitmap = *answer.picture->bitmap(1);
+        const Bitmap& bitmap = *answer.picture->bitmap(PictureLoader::PIXELS_PER_UNIT);
         EXPECT_EQ(bitmap.size(), pixels);
         EXPECT_TRUE(std::ranges::all_of(bitmap.pixels, [](std::uint32_t pixel) {
             return pixel >> 24 == 0xFF;

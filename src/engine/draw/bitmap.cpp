@@ -34,4 +34,13 @@ Bitmap Bitmap::halved() const {
     return half;
 }
 
+bool Bitmap::isClear() const {
+    return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return pixel >> 24U == 0; });
+}
+
+bool Bitmap::isOpaque() const {
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [](std::uint32_t pixel) { return pixel >> 24U == 0xFFU; });
+}
+
 } // namespace rummy

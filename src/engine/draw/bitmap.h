@@ -31,6 +31,11 @@ struct Bitmap {
     /// Half as wide and half as high, each pixel the average of four.
     Bitmap halved() const;
 
+    /// No pixel shows anything.
+    bool isClear() const;
+    /// Every pixel covers what lies under it.
+    bool isOpaque() const;
+
     bool operator==(const Bitmap&) const = default;
 
 private:

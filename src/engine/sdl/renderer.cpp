@@ -2,6 +2,8 @@
 
 #include "engine/sdl/window.h"
 
+#include <algorithm>
+
 namespace rummy::sdl {
 
 namespace {
@@ -16,6 +18,12 @@ SDL_Rect wholePixels(const Rect& rect) {
     const glm::ivec2 min(glm::round(rect.min));
     const glm::ivec2 max(glm::round(rect.max));
     return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+bool isOpaque(const DrawList& list, const DrawList::Batch& batch) {
+    const auto first = list.vertices.begin() + static_cast<std::ptrdiff_t>(batch.firstVertex);
+    return std::all_of(first, first + static_cast<std::ptrdiff_t>(batch.vertexCount),
+                       [](const DrawList::Vertex& vertex) { return vertex.color[3] == SDL_ALPHA_OPAQUE; });
 }
 
 } // namespace
@@ -41,11 +49,17 @@ void Renderer::draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer);
     for (const DrawList::Batch& batch : list.batches) {
-        SDL_Texture* texture = batch.bitmap ? textureOf(batch.bitmap) : nullptr;
+        const Upload* upload = batch.bitmap ? &textureOf(batch.bitmap) : nullptr;
+        SDL_Texture* texture = upload ? upload->texture.get() : nullptr;
         const SDL_Rect clip = wholePixels(batch.clip);
-        if ((batch.bitmap && texture == nullptr) || SDL_RectEmpty(&clip) == SDL_TRUE) continue;
+        if ((upload && texture == nullptr) || SDL_RectEmpty(&clip) == SDL_TRUE) continue;
 
         const DrawList::Vertex& first = list.vertices[batch.firstVertex];
+        if (texture) {
+            // Drawing over without blending spares reading what lies under it.
+            const bool covers = upload->isOpaque && isOpaque(list, batch);
+            SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : premultipliedBlending());
+        }
         constexpr int STRIDE = sizeof(DrawList::Vertex);
         SDL_RenderSetClipRect(renderer, &clip);
         SDL_RenderGeometryRaw(renderer, texture, &first.position.x, STRIDE,
@@ -63,20 +77,20 @@ Bitmap Renderer::readPixels() const {
     return bitmap;
 }
 
-SDL_Texture* Renderer::textureOf(const std::shared_ptr<const Bitmap>& bitmap) {
+const Renderer::Upload& Renderer::textureOf(const std::shared_ptr<const Bitmap>& bitmap) {
     const auto [entry, isNew] = mTextures.try_emplace(bitmap.get());
     Upload& upload = entry->second;
-    if (!isNew) return upload.texture.get();
+    if (!isNew) return upload;
 
     upload.source = bitmap;
     upload.texture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STATIC, bitmap->width, bitmap->height));
     if (upload.texture) {
         SDL_UpdateTexture(upload.texture.get(), nullptr, bitmap->pixels.data(), bitmap->pitch());
-        SDL_SetTextureBlendMode(upload.texture.get(), premultipliedBlending());
+        upload.isOpaque = bitmap->isOpaque();
         SDL_SetTextureScaleMode(upload.texture.get(), SDL_ScaleModeLinear);
     }
-    return upload.texture.get();
+    return upload;
 }
 
 } // namespace rummy::sdl

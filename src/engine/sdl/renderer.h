@@ -25,9 +25,10 @@ private:
     struct Upload {
         std::weak_ptr<const Bitmap> source;
         Handle<SDL_Texture, SDL_DestroyTexture> texture;
+        bool isOpaque = false;
     };
 
-    SDL_Texture* textureOf(const std::shared_ptr<const Bitmap>& bitmap);
+    const Upload& textureOf(const std::shared_ptr<const Bitmap>& bitmap);
 
     Handle<SDL_Renderer, SDL_DestroyRenderer> mRenderer;
     std::map<const Bitmap*, Upload> mTextures;

@@ -36,10 +36,13 @@ void ClipPlayer::draw(const Painter& painter) {
     if (!painter.canShow(rect)) return;
 
     const Vec2 pixels = glm::ceil(rect.size() * CanvasScaler::pixelsPerUnit(node()));
-    if (!mRendered || mRendered->size() != pixels)
+    if (!mRendered || mRendered->size() != pixels) {
         mRendered = std::make_shared<const Bitmap>(
             mClip->render(mFrame, static_cast<int>(pixels.x), static_cast<int>(pixels.y)));
-    painter.quad(mRendered, rect, color());
+        mRenderedIsClear = mRendered->isClear();
+    }
+    // Many sequences open or close on an empty frame; a window of clear pixels still costs its fill.
+    if (!mRenderedIsClear) painter.quad(mRendered, rect, color());
 }
 
 void ClipPlayer::onEnable() {

@@ -47,6 +47,7 @@ private:
     float mPosition = 0; ///< In frames from the start of the sequence.
     int mFrame = 0;
     std::shared_ptr<const Bitmap> mRendered;
+    bool mRenderedIsClear = false;
 };
 
 } // namespace rummy
