@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
-#include <unordered_map>
+#include <vector>
 
 namespace rummy::sdl {
 
@@ -21,9 +22,10 @@ constexpr float MEASURING_SIZE = 256;
 constexpr int POINTS_PER_PIXEL = 8;
 constexpr unsigned DOTS_PER_INCH = 72 / POINTS_PER_PIXEL;
 
-// Beyond these the caches start afresh, so that resizing the window or a long chat cannot fill the memory.
+// Beyond this the open sizes start afresh, so that resizing the window cannot fill the memory.
 constexpr std::size_t MOST_OPEN_SIZES = 32;
-constexpr std::size_t MOST_KNOWN_WIDTHS = 8192;
+/// The widths of words measured lately; a long chat only takes their slots over.
+constexpr std::size_t KNOWN_WIDTH_SLOTS = 8192;
 
 /// Copies the surface, with a clear margin of this many pixels round it.
 std::optional<Bitmap> premultiplied(const Surface& surface, int margin) {
@@ -68,10 +70,13 @@ public:
     bool isOpen() const { return mMeasuring != nullptr; }
 
     float width(const std::string& text) override {
-        if (mWidths.size() > MOST_KNOWN_WIDTHS) mWidths.clear();
-        const auto [known, isNew] = mWidths.try_emplace(text);
-        if (isNew) TTF_SizeUTF8(mMeasuring.get(), text.c_str(), &known->second, nullptr);
-        return static_cast<float>(known->second) / MEASURING_SIZE;
+        KnownWidth& known = mWidths[std::hash<std::string>{}(text) % mWidths.size()];
+        if (known.text != text) {
+            known.text = text;
+            known.width = 0;
+            TTF_SizeUTF8(mMeasuring.get(), text.c_str(), &known.width, nullptr);
+        }
+        return static_cast<float>(known.width) / MEASURING_SIZE;
     }
 
     float capHeight() const override { return mCapHeight; }
@@ -91,6 +96,13 @@ public:
 private:
     using OpenFont = Handle<TTF_Font, TTF_CloseFont>;
 
+    /// A word and its width at the measuring size. Each word has one slot, picked by its hash, which it takes
+    /// from the word before it; the slots are all made at the start, so that measuring never grows them.
+    struct KnownWidth {
+        std::string text;
+        int width = 0;
+    };
+
     OpenFont open(float pixelSize) const {
         const int points =
             std::max(POINTS_PER_PIXEL, static_cast<int>(std::lround(pixelSize * POINTS_PER_PIXEL)));
@@ -104,7 +116,7 @@ private:
     OpenFont mMeasuring;
     float mCapHeight = 0;
     std::map<float, OpenFont> mSizes;
-    std::unordered_map<std::string, int> mWidths;
+    std::vector<KnownWidth> mWidths = std::vector<KnownWidth>(KNOWN_WIDTH_SLOTS);
 };
 
 class SdlRasterizer final : public Rasterizer {
