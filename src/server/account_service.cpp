@@ -3,6 +3,7 @@
 #include "net/wire.h"
 #include "server/crypto.h"
 #include "server/limits.h"
+#include "server/request_body.h"
 #include "server/text_rules.h"
 
 #include <fmt/core.h>
@@ -14,6 +15,10 @@
 
 namespace rummy::server {
 
+using body::BadRequest;
+using body::invalid;
+using body::memberOf;
+using body::refuse;
 using net::ErrorCode;
 using nlohmann::json;
 namespace wire = net::limits;
@@ -26,24 +31,8 @@ constexpr std::int64_t MAX_POSITION = 2'000'000'000;
 constexpr std::size_t PLAYER_ID_BYTES = 8;
 constexpr std::size_t TICKET_BYTES = 16;
 
-/// A request's argument found wanting, on the connection's thread.
-struct Refused {
-    ErrorCode code = ErrorCode::InvalidParams;
-    std::string message;
-};
-
-[[noreturn]] void invalid(std::string message) {
-    throw Refused{ErrorCode::InvalidParams, std::move(message)};
-}
-
-/// The member, or nothing when it is absent or null.
-const json* member(const json& body, const char* key) {
-    const auto found = body.find(key);
-    return found == body.end() || found->is_null() ? nullptr : &*found;
-}
-
 std::string plainName(const json& body, const char* key, std::size_t least, std::size_t most) {
-    const json* value = member(body, key);
+    const json* value = memberOf(body, key);
     if (value == nullptr || !value->is_string()) invalid(fmt::format("\"{}\" must be a string", key));
     const auto& text = value->get_ref<const std::string&>();
     if (!isPlainName(text, least, most)) {
@@ -58,7 +47,7 @@ std::string key(const json& body, const char* name) {
 
 /// A player id as another player names it; one that no account has is AccountNotFound later.
 std::string otherPlayerId(const json& body, const char* key, bool isRequired) {
-    const json* value = member(body, key);
+    const json* value = memberOf(body, key);
     if (value == nullptr) {
         if (isRequired) invalid(fmt::format("\"{}\" is missing", key));
         return {};
@@ -70,7 +59,7 @@ std::string otherPlayerId(const json& body, const char* key, bool isRequired) {
 }
 
 bool flag(const json& body, const char* key) {
-    const json* value = member(body, key);
+    const json* value = memberOf(body, key);
     if (value == nullptr) return false;
     if (!value->is_boolean()) invalid(fmt::format("\"{}\" must be true or false", key));
     return value->get<bool>();
@@ -78,7 +67,7 @@ bool flag(const json& body, const char* key) {
 
 std::int64_t whole(const json& body, const char* key, std::int64_t least, std::int64_t most,
                    std::optional<std::int64_t> fallback = std::nullopt) {
-    const json* value = member(body, key);
+    const json* value = memberOf(body, key);
     if (value == nullptr && fallback) return *fallback;
     if (value == nullptr || !value->is_number_integer() ||
         (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(most)) ||
@@ -90,7 +79,7 @@ std::int64_t whole(const json& body, const char* key, std::int64_t least, std::i
 
 /// A list of keys or names, each once; absent means none.
 std::vector<std::string> keyList(const json& body, const char* key) {
-    const json* value = member(body, key);
+    const json* value = memberOf(body, key);
     if (value == nullptr) return {};
     if (!value->is_array() || value->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"{}\" must be a list of at most {}", key, wire::MAX_KEYS_PER_REQUEST));
@@ -179,8 +168,8 @@ std::vector<Service::Op> AccountService::ops() const {
 Handling AccountService::handle(const Call& call) {
     try {
         return (this->*mHandlers.at(call.op))(call);
-    } catch (const Refused& refusal) {
-        return Reply(Refusal{refusal.code, refusal.message});
+    } catch (const BadRequest& bad) {
+        return Reply(bad.refusal);
     }
 }
 
@@ -190,7 +179,7 @@ Handling AccountService::login(const Call& call) {
         plainName(call.body, "customId", wire::MIN_CUSTOM_ID_BYTES, wire::MAX_ID_BYTES);
     const bool create = flag(call.body, "createAccount");
     LoginInfo info;
-    if (const json* asked = member(call.body, "info")) {
+    if (const json* asked = memberOf(call.body, "info")) {
         if (!asked->is_object()) invalid("\"info\" must be an object");
         info = {flag(*asked, "profile"), flag(*asked, "currencies"), flag(*asked, "titleData"),
                 flag(*asked, "account"), flag(*asked, "userData"),   flag(*asked, "statistics")};
@@ -232,7 +221,7 @@ namespace {
 
 /// The values that a request sets, by key; none for a key that it removes.
 std::map<std::string, std::optional<std::string>> userDataChanges(const json& body) {
-    const json* data = member(body, "data");
+    const json* data = memberOf(body, "data");
     if (data == nullptr || !data->is_object() || data->empty() || data->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"data\" must be an object of 1 to {} keys", wire::MAX_KEYS_PER_REQUEST));
     }
@@ -310,7 +299,7 @@ Handling AccountService::getUserData(const Call& call) {
 }
 
 Handling AccountService::updateStatistics(const Call& call) {
-    const json* list = member(call.body, "statistics");
+    const json* list = memberOf(call.body, "statistics");
     if (list == nullptr || !list->is_array() || list->empty() || list->size() > wire::MAX_KEYS_PER_REQUEST) {
         invalid(fmt::format("\"statistics\" must be a list of 1 to {}", wire::MAX_KEYS_PER_REQUEST));
     }
@@ -468,14 +457,13 @@ Handling AccountService::addFriend(const Call& call) {
 }
 
 Handling AccountService::updateDisplayName(const Call& call) {
-    const json* name = member(call.body, "displayName");
+    const json* name = memberOf(call.body, "displayName");
     if (name == nullptr || !name->is_string()) invalid("\"displayName\" must be a string");
     const std::optional<std::string> kept = keptDisplayName(name->get_ref<const std::string&>());
     if (!kept) {
-        throw Refused{
-            ErrorCode::InvalidUsername,
-            fmt::format("a display name is 3 to {} characters, no control characters, not only blanks",
-                        wire::MAX_DISPLAY_NAME_CHARACTERS)};
+        refuse(ErrorCode::InvalidUsername,
+               fmt::format("a display name is 3 to {} characters, no control characters, not only blanks",
+                           wire::MAX_DISPLAY_NAME_CHARACTERS));
     }
     const std::int64_t row = call.session->account;
     return work([this, row, stored = *kept]() -> Outcome {
@@ -486,7 +474,7 @@ Handling AccountService::updateDisplayName(const Call& call) {
 
 Handling AccountService::writeEvent(const Call& call) {
     const std::string name = key(call.body, "name");
-    const json* body = member(call.body, "body");
+    const json* body = memberOf(call.body, "body");
     json eventBody = json::object();
     if (body != nullptr) {
         if (!body->is_object() || body->size() > limits::MAX_EVENT_BODY_KEYS) {
@@ -514,7 +502,7 @@ Handling AccountService::writeEvent(const Call& call) {
 
 // The balance stays between 0 and its bound: a change beyond either stops there.
 Handling AccountService::changeCurrency(const Call& call) {
-    const json* code = member(call.body, "code");
+    const json* code = memberOf(call.body, "code");
     if (code == nullptr || !code->is_string() || code->get_ref<const std::string&>() != COINS) {
         invalid(fmt::format(R"("code" must be "{}")", COINS));
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-/// What the rooms and the chat share in reading a request and in telling a player of an event. The readers
+/// What the services share in reading a request and in telling a player of an event. The readers
 /// of a body throw `BadRequest`, which the service turns into its answer, so that nothing of the request is
 /// done.
 namespace rummy::server::body {

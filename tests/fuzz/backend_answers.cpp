@@ -6,22 +6,8 @@
 #include "net/envelope.h"
 #include "tests/fuzz/fuzz_input.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace rummy::fuzz {
-namespace {
-
-void require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "an answer read wrongly: %s\n", what);
-    std::abort();
-}
-
-} // namespace
-} // namespace rummy::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rummy;

@@ -6,21 +6,6 @@
 #include "rules/card.h"
 #include "tests/fuzz/fuzz_input.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace rummy::fuzz {
-namespace {
-
-void require(bool holds, const char* what, std::string_view text) {
-    if (holds) return;
-    std::fprintf(stderr, "%s: [%.*s]\n", what, static_cast<int>(text.size()), text.data());
-    std::abort();
-}
-
-} // namespace
-} // namespace rummy::fuzz
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rummy;
     using namespace rummy::fuzz;

@@ -11,11 +11,8 @@
 #include "net/chat_client.h"
 
 #include "hub/chat_texts.h"
-#include "tests/fuzz/fuzz_input.h"
-#include "tests/net/fake_link.h"
+#include "tests/fuzz/client_script.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace rummy::fuzz {
@@ -25,11 +22,11 @@ constexpr const char* SELF = "7A00C3D1E55B2F90";
 
 struct Listener final : net::ChatListener {
     void onSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override {
-        if (channels.size() != results.size()) fail("a result for each channel asked for");
+        require(channels.size() == results.size(), "a result for each channel asked for");
     }
     void onGetMessages(const std::string& /*channel*/, const std::vector<std::string>& senders,
                        const std::vector<std::string>& messages) override {
-        if (senders.size() != messages.size()) fail("a sender for each line");
+        require(senders.size() == messages.size(), "a sender for each line");
         for (const std::string& message : messages) {
             const auto fields = ChatTexts::readLenient(message);
             ChatTexts::field(fields, "name");
@@ -40,11 +37,6 @@ struct Listener final : net::ChatListener {
                           const std::string& /*channel*/) override {
         if (const auto split = ChatTexts::splitPrivateMessage(message))
             ChatTexts::readLenient(ChatTexts::friendRequest(sender, split->namePart));
-    }
-
-    static void fail(const char* what) {
-        std::fprintf(stderr, "the chat client broke: %s\n", what);
-        std::abort();
     }
 };
 
@@ -77,26 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auth.AddAuthParameter("username", "You");
     auth.AddAuthParameter("Token", SELF);
     client.connect("rummy-chat-online", "1", SELF, auth);
-    double now = 0;
-    client.update(now);
-    for (const std::string_view line : lines(data, size)) {
-        if (line.empty()) continue;
-        const std::string_view rest = line.substr(1);
-        switch (line[0]) {
-        case 'm':
-            if (!connector.links.empty()) connector.links.back()->arriving.emplace_back(rest);
-            break;
-        case 't':
-            now += leadingNumber(rest, 999) / 10.0;
-            client.update(now);
-            break;
-        case 'x':
-            if (!connector.links.empty()) connector.links.back()->closeFromServer("closed by the server");
-            break;
-        case 'a': ask(client, leadingNumber(rest, 7)); break;
-        default: break;
-        }
-    }
-    client.update(now);
+    playClientScript(data, size, client, connector, 7, [&client](int what) { ask(client, what); });
     return 0;
 }

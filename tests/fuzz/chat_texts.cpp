@@ -7,8 +7,6 @@
 #include "tests/fuzz/fuzz_input.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace rummy::fuzz {
@@ -30,9 +28,7 @@ std::string trimmed(std::string text) {
 }
 
 void expect(const std::string& read, const std::string& written, const char* what) {
-    if (read == written) return;
-    std::fprintf(stderr, "%s reads back as [%s], not [%s]\n", what, read.c_str(), written.c_str());
-    std::abort();
+    if (read != written) require(false, std::string(what) + " reads back as [" + read + "], not", written);
 }
 
 } // namespace
@@ -63,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(ChatTexts::field(request, "senderName"), withoutBreaks(name), "a friend request's name");
 
     const auto message = ChatTexts::splitPrivateMessage(ChatTexts::privateMessage(name, line));
-    if (!message) std::abort();
+    require(message.has_value(), "a private message splits", line);
     expect(message->namePart, withoutBreaks(name), "a private message's name");
     expect(message->tag, std::string(line.substr(0, line.find('|'))), "a private message's tag");
     return 0;

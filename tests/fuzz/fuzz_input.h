@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,14 @@ inline int leadingNumber(std::string_view text, int most) {
         if (value >= most) return most;
     }
     return value;
+}
+
+/// A property that the input broke ends the run as a finding, with the text that broke it when there is one.
+inline void require(bool holds, std::string_view what, std::string_view text = "") {
+    if (holds) return;
+    std::fprintf(stderr, "broken: %.*s [%.*s]\n", static_cast<int>(what.size()), what.data(),
+                 static_cast<int>(text.size()), text.data());
+    std::abort();
 }
 
 } // namespace rummy::fuzz

@@ -18,8 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -74,10 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!table || !atTable(*table)) {
         table.reset();
         table = std::make_unique<OnlinePlayers>(2);
-        if (!seat(*table)) {
-            std::fprintf(stderr, "two games could not be seated\n");
-            std::abort();
-        }
+        require(seat(*table), "two games could not be seated");
     }
     OnlinePlayers& players = *table;
     for (const std::string_view line : lines(data, size)) {

@@ -9,23 +9,14 @@
 
 #include "net/room_client.h"
 
-#include "tests/fuzz/fuzz_input.h"
-#include "tests/net/fake_link.h"
+#include "tests/fuzz/client_script.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace rummy::fuzz {
 namespace {
 
 using nlohmann::json;
-
-void require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "the room client broke: %s\n", what);
-    std::abort();
-}
 
 /// Looks at what each report hands over, as the game does.
 struct Listener final : net::RoomListener {
@@ -89,28 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client.setListener(&listener);
     client.setNickName("You");
     client.connectUsingSettings("v6.0");
-    double now = 0;
     int step = 0;
-    client.update(now);
-    for (const std::string_view line : lines(data, size)) {
-        if (line.empty()) continue;
-        const std::string_view rest = line.substr(1);
-        switch (line[0]) {
-        case 'm':
-            if (!connector.links.empty()) connector.links.back()->arriving.emplace_back(rest);
-            break;
-        case 't':
-            now += leadingNumber(rest, 999) / 10.0;
-            client.update(now);
-            break;
-        case 'x':
-            if (!connector.links.empty()) connector.links.back()->closeFromServer("closed by the server");
-            break;
-        case 'a': ask(client, leadingNumber(rest, 9), step); break;
-        default: break;
-        }
-        require(!client.isMasterClient() || client.inRoom(), "master outside a room");
-    }
-    client.update(now);
+    playClientScript(
+        data, size, client, connector, 9, [&](int what) { ask(client, what, step); },
+        [&client] { require(!client.isMasterClient() || client.inRoom(), "master outside a room"); });
     return 0;
 }

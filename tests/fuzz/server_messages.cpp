@@ -14,8 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,10 +31,8 @@ struct Outbox final : server::Outbox {
     std::map<ConnectionId, std::vector<std::string>> sent;
 
     void send(ConnectionId connection, std::string message) override {
-        if (nlohmann::json::parse(message, nullptr, false).is_discarded()) {
-            std::fprintf(stderr, "the server sent what is not JSON: %s\n", message.c_str());
-            std::abort();
-        }
+        require(!nlohmann::json::parse(message, nullptr, false).is_discarded(),
+                "the server sent what is not JSON", message);
         sent[connection].push_back(std::move(message));
     }
     void close(ConnectionId connection, CloseCode /*code*/, std::string_view /*reason*/) override {

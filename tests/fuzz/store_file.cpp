@@ -4,8 +4,6 @@
 #include "engine/store/key_value_store.h"
 #include "tests/fuzz/fuzz_input.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,9 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                store.getInt(key, 12345) == again.getInt(key, 12345) &&
                store.getString(key, "none") == again.getString(key, "none");
     }
-    if (!same) {
-        std::fprintf(stderr, "what the store wrote reads back otherwise:\n%s\n", file.contents().c_str());
-        std::abort();
-    }
+    require(same, "what the store wrote reads back otherwise", file.contents());
     return 0;
 }

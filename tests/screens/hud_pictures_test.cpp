@@ -1,5 +1,6 @@
 #include "screens/hud/game_scene_ui_controller.h"
 #include "tests/screens/bare_table.h"
+#include "tests/support/game/fit_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,6 @@ std::vector<Player> fourSeats() {
                                      "13,h, 1", "1,c, 0", "5,h, 1", "7,h, 1", "3,s, 0", "9,h, 1"})};
     seats[3].mDropped = true;
     return seats;
-}
-
-/// The labels shown below `node` whose text is cut or runs out of them.
-std::vector<std::string> clippedLabels(const Node& node) {
-    std::vector<std::string> clipped;
-    node.visit([&](const Node& each) {
-        if (auto* label = each.get<Label>(); label != nullptr && each.isShown() && !label->fits())
-            clipped.push_back(fmt::format("{} \"{}\"", each.name(), label->text()));
-    });
-    return clipped;
 }
 
 std::filesystem::path pictureFolder() {

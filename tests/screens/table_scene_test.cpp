@@ -2,6 +2,7 @@
 #include "engine/toolkit/label.h"
 #include "rules/card.h"
 #include "table/cards/card_factory.h"
+#include "tests/support/game/fit_checks.h"
 #include "tests/support/game/test_game.h"
 #include "ui/dialogs/toast.h"
 
@@ -125,15 +126,6 @@ Rect seatExtent(Node& seat) {
     for (const char* each : {"profileMask", "namePlate", "declareText", "leftLabel", "declared", "scorebg"})
         if (const Node* node = seat.find(each)) extent = unite(extent, node->worldBounds());
     return extent;
-}
-
-std::vector<std::string> clippedLabels(const Node& node) {
-    std::vector<std::string> clipped;
-    node.visit([&](const Node& each) {
-        if (auto* label = each.get<Label>(); label != nullptr && each.isShown() && !label->fits())
-            clipped.push_back(fmt::format("{} \"{}\"", each.name(), label->text()));
-    });
-    return clipped;
 }
 
 TEST(TableScene, HasEveryNodeThatTheTableFindsWithTheHiddenOnesHidden) {

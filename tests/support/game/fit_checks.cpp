@@ -32,4 +32,13 @@ std::vector<std::string> faultsBelow(const Node& node) {
     return faults;
 }
 
+std::vector<std::string> clippedLabels(const Node& node) {
+    std::vector<std::string> clipped;
+    node.visit([&](const Node& each) {
+        if (auto* label = each.get<Label>(); label != nullptr && each.isShown() && !label->fits())
+            clipped.push_back(fmt::format("{} \"{}\"", each.name(), label->text()));
+    });
+    return clipped;
+}
+
 } // namespace rummy::testing
