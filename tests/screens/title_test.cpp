@@ -125,6 +125,29 @@ TEST(Title, TheFirstRunGoesFromTheBootToTheMenuByAName) {
     EXPECT_FALSE(shows(game, "IntroScene/profileButton")) << "an offline skin has no social buttons";
 }
 
+// A name given in an offline skin was never a backend login; the online skin logs the player in as a guest.
+TEST(Title, APlayerNamedInAnOfflineSkinIsLoggedInAsAGuestByTheOnlineSkin) {
+    TestBackend backend;
+    std::optional<std::string> stored;
+    {
+        TestGame offline({.skin = 1});
+        offline.run(BOOT);
+        type(offline, "IntroScene/guestNameField", "Bartholomew");
+        press(offline, "IntroScene/submitButton");
+        ASSERT_TRUE(shows(offline, "IntroScene/mainMenuScreen"));
+        offline.engine().store.flush();
+        stored = offline.store.contents;
+    }
+    TestGame::Options options = backend.game();
+    options.stored = stored;
+    TestGame game(options);
+    game.run(BOOT + SETTLE);
+    EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << "not kept on the splash";
+    EXPECT_EQ(game.app().preferences.loginType(), LoginType::Guest);
+    EXPECT_EQ(labelOf(game, "IntroScene/playerName"), "Bartholo");
+    EXPECT_TRUE(game.app().playFab.loggedInToCurrentSession);
+}
+
 TEST(Title, AGuestNameNeedsAFirstWordOfFourCharacters) {
     struct Case {
         std::string typed;

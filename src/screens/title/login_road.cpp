@@ -101,7 +101,9 @@ void LoginRoad::CloseSplashScreen() {
         mUI.HideScreen(UIState::SplashScreen);
         mUI.ContinueToMainMenu();
     } else if (mServices.preferences.isLoggedIn()) {
-        mServices.login.Login(mServices.preferences.loginType());
+        // A name given in an offline skin logged in nowhere; the device's guest account becomes the player's.
+        const LoginType type = mServices.preferences.loginType();
+        mServices.login.Login(type == LoginType::None ? LoginType::Guest : type);
     } else {
         deselectAvatars();
         ExtensionUtils::InvokeDelayed(
