@@ -1,3 +1,4 @@
+#include "engine/sdl/window.h"
 #include "screens/title/intro_screen_ui_controller.h"
 #include "tests/support/game/fit_checks.h"
 #include "tests/support/game/online_game.h"
@@ -716,6 +717,31 @@ void shootTitle(const std::filesystem::path& folder, int skin, Vec2 screen, Lang
 }
 
 /// Pictures of every screen and window, for a person to look at: RUMMY_SHOTS=folder.
+// Drawn for a while, the menu's pictures move onto shared textures; the screen must not change for it.
+TEST(Title, TheMenuLooksTheSameOnceItsPicturesShareTextures) {
+    OnTheMenu menu;
+    Bitmap first;
+    try {
+        first = menu.game.capture();
+    } catch (const sdl::DisplayError& error) {
+        GTEST_SKIP() << "nothing to draw with: " << error.what();
+    }
+    Bitmap later;
+    for (int frame = 0; frame < 61; ++frame) later = menu.game.capture();
+    ASSERT_EQ(later.size(), first.size());
+    int differing = 0;
+    for (std::size_t index = 0; index < first.pixels.size(); ++index)
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            const int one = static_cast<int>(first.pixels[index] >> shift & 0xFFU);
+            const int other = static_cast<int>(later.pixels[index] >> shift & 0xFFU);
+            if (std::abs(one - other) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Title, Screenshots) {
     const char* folder = std::getenv("RUMMY_SHOTS");
     if (folder == nullptr) GTEST_SKIP() << "set RUMMY_SHOTS to a folder to save them";

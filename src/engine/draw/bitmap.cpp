@@ -43,4 +43,24 @@ bool Bitmap::isOpaque() const {
                        [](std::uint32_t pixel) { return pixel >> 24U == 0xFFU; });
 }
 
+std::optional<Rect> Bitmap::opaqueArea() const {
+    const auto opaque = [this](int x, int y) { return at(x, y) >> 24U == 0xFFU; };
+    const int middle = height / 2;
+    int left = width / 2;
+    if (width == 0 || height == 0 || !opaque(left, middle)) return std::nullopt;
+    int right = left + 1;
+    while (left > 0 && opaque(left - 1, middle)) --left;
+    while (right < width && opaque(right, middle)) ++right;
+    const auto rowIsOpaque = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    int top = middle;
+    int bottom = middle + 1;
+    while (top > 0 && rowIsOpaque(top - 1)) --top;
+    while (bottom < height && rowIsOpaque(bottom)) ++bottom;
+    return Rect{{left, top}, {right, bottom}};
+}
+
 } // namespace rummy

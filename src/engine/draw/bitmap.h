@@ -3,6 +3,7 @@
 #include "engine/core/geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rummy {
@@ -35,6 +36,9 @@ struct Bitmap {
     bool isClear() const;
     /// Every pixel covers what lies under it.
     bool isOpaque() const;
+    /// The largest upright rectangle round the middle row whose pixels are all opaque, in pixels from the top
+    /// left; nothing when the middle pixel is not.
+    std::optional<Rect> opaqueArea() const;
 
     bool operator==(const Bitmap&) const = default;
 

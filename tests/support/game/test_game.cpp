@@ -110,7 +110,7 @@ void TestGame::pressBack() {
     run();
 }
 
-void TestGame::savePng(const std::filesystem::path& file) {
+Bitmap TestGame::capture() {
     const Vec2 size = engine().stage.screen().size;
     if (!mWindow) {
         keepGraphicsDrivers();
@@ -118,7 +118,11 @@ void TestGame::savePng(const std::filesystem::path& file) {
                                                 static_cast<int>(size.x), static_cast<int>(size.y));
     }
     engine().stage.layOut();
-    const Bitmap pixels = mWindow->capture(engine().stage.draw());
+    return mWindow->capture(engine().stage.draw());
+}
+
+void TestGame::savePng(const std::filesystem::path& file) {
+    const Bitmap pixels = capture();
     if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
     if (!sdl::savePng(pixels, file)) throw std::runtime_error("cannot save " + file.string());
 }

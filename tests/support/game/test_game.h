@@ -73,7 +73,9 @@ public:
 
     void pressBack();
 
-    /// Draws the stage as it stands, without a display, and saves it.
+    /// Draws the stage as it stands, without a display, and reads it back. Throws `sdl::DisplayError`.
+    Bitmap capture();
+    /// The same, saved.
     void savePng(const std::filesystem::path& file);
 
     /// Whether the last frame changed anything on the screen, and so was drawn.
