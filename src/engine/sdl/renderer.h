@@ -9,9 +9,9 @@
 
 namespace rummy::sdl {
 
-/// Draws draw lists, keeping each bitmap on the graphics device for as long as the game keeps it: the small ones
-/// that last on the pages of an atlas, so that neighbours go in one call, and leaving out what opaque pictures
-/// above them hide.
+/// Draws draw lists, keeping each bitmap on the graphics device for as long as the game keeps it: the small
+/// ones that last on the pages of an atlas, so that neighbours go in one call. What opaque pictures above it
+/// hide is left out.
 class Renderer {
 public:
     /// Throws `DisplayError`.
