@@ -6,24 +6,34 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 
-// Every allocation of the process is counted, so that a long run can show whether anything piles up.
+// Every allocation of the process is counted, with its bytes, so that a long run can show whether anything
+// piles up: a vector that only grows keeps its one allocation.
 namespace {
 std::atomic<long long> liveAllocations{0};
+std::atomic<long long> liveBytes{0};
 } // namespace
 
-void* operator new(std::size_t size) {
-    ++liveAllocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+// Not inlined, so that the compiler does not take the malloc inside for one that a delete meets.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        ++liveAllocations;
+        liveBytes += static_cast<long long>(malloc_usable_size(memory));
+        return memory;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
-    if (memory != nullptr) --liveAllocations;
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    if (memory != nullptr) {
+        --liveAllocations;
+        liveBytes -= static_cast<long long>(malloc_usable_size(memory));
+    }
     std::free(memory);
 }
 void operator delete(void* memory, std::size_t /*size*/) noexcept {
@@ -139,8 +149,8 @@ std::size_t nodesOnStage(App& app) {
     return count;
 }
 
-// Nothing may pile up from hand to hand: nodes on the stage, live allocations and resident memory are read
-// at the end of the 10th hand and of the 500th.
+// Nothing may pile up from hand to hand: nodes on the stage, live allocations and their bytes, and resident
+// memory are read at the end of the 10th hand and of the 500th.
 void handsDoNotGrow(benchmark::State& state) {
     for ([[maybe_unused]] auto iteration : state) {
         sim::Options options;
@@ -153,6 +163,7 @@ void handsDoNotGrow(benchmark::State& state) {
             state.counters["nodes@" + at] = static_cast<double>(nodesOnStage(app));
             state.counters["tasks@" + at] = static_cast<double>(app.engine.stage.scheduler().taskCount());
             state.counters["allocs@" + at] = static_cast<double>(liveAllocations.load());
+            state.counters["heapKB@" + at] = static_cast<double>(liveBytes.load()) / 1024;
             state.counters["rssKB@" + at] = static_cast<double>(residentKilobytes());
         };
         const sim::Report report = sim::run(options);

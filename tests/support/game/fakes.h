@@ -32,15 +32,18 @@ public:
 class FakeAudio final : public Audio {
 public:
     std::optional<Effect> loadEffect(const std::filesystem::path& file) override;
-    void playEffect(Effect effect) override { played.push_back(mFiles.at(static_cast<std::size_t>(effect))); }
+    void playEffect(Effect effect) override {
+        if (records) played.push_back(mFiles.at(static_cast<std::size_t>(effect)));
+    }
     void setEffectsVolume(float volume) override { effectsVolume = volume; }
     void playMusic(const std::filesystem::path& file) override;
     bool isMusicPlaying() const override { return !music.empty(); }
     void setMusicVolume(float volume) override { musicVolume = volume; }
     void setSuspended(bool isSuspended) override { suspended = isSuspended; }
 
-    /// The stems of the effects played, in order: "ButtonTap", "Slide".
+    /// The stems of the effects played, in order: "ButtonTap", "Slide"; kept only while `records`.
     std::vector<std::string> played;
+    bool records = true;
     std::string music;
     int musicStarts = 0;
     float effectsVolume = 1;

@@ -37,6 +37,7 @@ TestGame::TestGame(const Options& options)
       }),
       mRasterizer(sdl::makeRasterizer()), mDraws(options.draws) {
     store.contents = options.stored;
+    audio.records = options.keepsLog;
     const Platform platform{device,
                             audio,
                             *mRasterizer,

@@ -33,7 +33,7 @@ public:
         std::uint32_t seed = 1;
         std::optional<std::string>
             stored{};         ///< What the store file holds at the start, as after an earlier run.
-        bool keepsLog = true; ///< Long runs keep no log, which would only grow.
+        bool keepsLog = true; ///< Long runs keep no log and no list of sounds, which would only grow.
         net::Connector* backend = nullptr;       ///< Null: no server, and every login fails.
         net::PictureFetcher* pictures = nullptr; ///< Null: no picture from the network loads.
         std::string deviceIdentifier = std::string(TEST_DEVICE);
