@@ -14,6 +14,9 @@ constexpr float SMALLEST_COVER = 48 * 48;
 constexpr float SMALLEST_CUT = 32 * 32;
 /// A rectangle is cut into at most this many pieces; beyond, it is drawn whole.
 constexpr std::size_t MOST_PIECES = 8;
+/// The covers kept for a frame: the first found, which lie on top. A long list of opaque rows must not make
+/// every rectangle below them look through all of them.
+constexpr std::size_t MOST_COVERS = 64;
 /// A cover stops this far inside its opaque pixels, so that rounding to whole pixels cannot show a gap.
 constexpr float COVER_MARGIN = 1;
 
@@ -156,7 +159,7 @@ void Covering::addPiece(const DrawList& frame, const DrawList::Batch& batch, con
         mScratch.insert(mScratch.end(), corners, corners + 6);
     else
         for (const Rect& part : mParts) quad.addPiece(part, mScratch);
-    addCover(quad, batch);
+    if (!mParts.empty()) addCover(quad, batch);
 }
 
 void Covering::addCover(const Quad& quad, const DrawList::Batch& batch) {
@@ -170,7 +173,8 @@ void Covering::addCover(const Quad& quad, const DrawList::Batch& batch) {
         cover = cover.intersection({glm::min(one, other), glm::max(one, other)});
     }
     cover = cover.intersection(batch.clip).grown(Vec2(-COVER_MARGIN));
-    if (areaOf(cover) >= SMALLEST_COVER) mCovers.push_back(cover);
+    if (mCovers.size() < MOST_COVERS && areaOf(cover) >= SMALLEST_COVER && !isCovered(cover))
+        mCovers.push_back(cover);
 }
 
 bool Covering::isCovered(const Rect& bounds) const {

@@ -36,8 +36,11 @@ constexpr std::uint64_t SETTLING_FRAMES = 30;
 Renderer::Renderer(SDL_Window* window)
     : mRenderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)),
       mAtlas(mRenderer.get(), premultipliedBlending()),
-      mCovering(
-          [this](const std::shared_ptr<const Bitmap>& bitmap) { return textureOf(bitmap).opaqueArea; }) {
+      mCovering([this](const std::shared_ptr<const Bitmap>& bitmap) -> std::optional<Rect> {
+          // A bitmap that the device could not take is not drawn, and so hides nothing.
+          const Upload& upload = textureOf(bitmap);
+          return upload.texture || upload.place ? upload.opaqueArea : std::nullopt;
+      }) {
     if (!mRenderer || SDL_SetRenderDrawBlendMode(mRenderer.get(), premultipliedBlending()) != 0)
         throw DisplayError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
@@ -75,6 +78,9 @@ void Renderer::draw(const DrawList& frame) {
     }
     flush();
     SDL_RenderSetClipRect(renderer, nullptr);
+    // Once the frame has gone, since moving a bitmap may empty a page that its triangles still read.
+    for (const DrawList::Batch& batch : list.batches)
+        if (batch.bitmap) settle(textureOf(batch.bitmap), *batch.bitmap);
 }
 
 std::optional<Renderer::Run> Renderer::runOf(const DrawList& list, const DrawList::Batch& batch, Rect& uv) {
@@ -82,7 +88,6 @@ std::optional<Renderer::Run> Renderer::runOf(const DrawList& list, const DrawLis
     if (SDL_RectEmpty(&run.clip) == SDL_TRUE) return std::nullopt;
     if (!batch.bitmap) return run;
     Upload& upload = textureOf(batch.bitmap);
-    settle(upload, *batch.bitmap);
     if (upload.place) {
         run.texture = mAtlas.texture(upload.place->page);
         uv = upload.place->uv;
@@ -147,7 +152,7 @@ void Renderer::uploadAlone(Upload& upload, const Bitmap& bitmap) {
 // Tried again every so many frames, since a page may have room by then.
 void Renderer::settle(Upload& upload, const Bitmap& bitmap) {
     const std::uint64_t age = mFrame - upload.firstFrame;
-    if (upload.place || age == 0 || age % SETTLING_FRAMES != 0) return;
+    if (upload.place || age == 0 || age % SETTLING_FRAMES != 0 || !TextureAtlas::takes(bitmap)) return;
     upload.place = mAtlas.add(bitmap);
     if (!upload.place) {
         // Pages full of what is no longer drawn are emptied; what is still on them gets its own texture.

@@ -27,8 +27,7 @@ Bitmap withBorder(const Bitmap& bitmap) {
 } // namespace
 
 std::optional<TextureAtlas::Place> TextureAtlas::add(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > LARGEST || bitmap.height > LARGEST)
-        return std::nullopt;
+    if (!takes(bitmap)) return std::nullopt;
     for (std::size_t page = 0; page < mPages.size(); ++page)
         if (auto place = addTo(page, bitmap)) return place;
     if (mPages.size() == MOST_PAGES) return std::nullopt;
@@ -46,12 +45,13 @@ std::optional<TextureAtlas::Place> TextureAtlas::addTo(std::size_t page, const B
     Page& on = mPages[page];
     const std::optional<glm::ivec2> corner = on.packer.place(bitmap.size() + Vec2(2 * BORDER));
     if (!corner) return std::nullopt;
+    // Counted as placed even when the copy fails, since its room on the page is taken.
+    ++on.placed;
     const Bitmap bordered = withBorder(bitmap);
     const SDL_Rect area{corner->x, corner->y, bordered.width, bordered.height};
     if (SDL_UpdateTexture(on.texture.get(), &area, bordered.pixels.data(), bordered.pitch()) != 0)
         return std::nullopt;
     ++on.bitmaps;
-    ++on.placed;
     const Vec2 inside = Vec2(*corner) + static_cast<float>(BORDER);
     return Place{page, {inside / float(PAGE_SIDE), (inside + bitmap.size()) / float(PAGE_SIDE)}};
 }
@@ -63,7 +63,8 @@ void TextureAtlas::remove(const Place& place) {
 
 std::optional<std::size_t> TextureAtlas::pageMostlyGone() const {
     for (std::size_t page = 0; page < mPages.size(); ++page)
-        if (mPages[page].bitmaps * 100 <= mPages[page].placed * MOST_KEPT_PERCENT) return page;
+        if (mPages[page].placed > 0 && mPages[page].bitmaps * 100 <= mPages[page].placed * MOST_KEPT_PERCENT)
+            return page;
     return std::nullopt;
 }
 

@@ -21,6 +21,10 @@ public:
     /// A bitmap wider or higher than this keeps a texture of its own.
     static constexpr int LARGEST = 512;
 
+    static bool takes(const Bitmap& bitmap) {
+        return bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= LARGEST && bitmap.height <= LARGEST;
+    }
+
     /// `blending` is that of every page.
     TextureAtlas(SDL_Renderer* renderer, SDL_BlendMode blending) : mRenderer(renderer), mBlending(blending) {}
 
