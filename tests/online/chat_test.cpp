@@ -223,13 +223,16 @@ TEST(TableChat, ALostLinkMakesAFreshClientUntilTheShutdown) {
         EXPECT_NE(chat.chatClient(), before);
     }
     EXPECT_EQ(service.subscriptionCount(), 0u);
-    EXPECT_EQ(service.clientCount(), 1u);
+    EXPECT_EQ(service.clientCount(), 2u) << "the table's, and the run's presence";
 
     players.photon(0).shutDown();
     EXPECT_TRUE(chat.didQuitApplication);
     players.run(3);
     EXPECT_EQ(chat.chatClient(), nullptr);
     EXPECT_EQ(chat.clientsMade(), 3);
+    EXPECT_EQ(service.clientCount(), 1u) << "the run's presence, until the run ends";
+    players[0].app().engine.quit();
+    players.run(1);
     EXPECT_EQ(service.clientCount(), 0u);
 }
 
