@@ -75,8 +75,7 @@ TEST_F(TwoAtATable, AReadyLineGoesOutInTheSendersLanguage) {
     ann.tap(hud("presetList/goodLuck"));
     ASSERT_TRUE(
         players.runUntil([&] { return !chatLines(bo).empty() && !chatLines(ann).empty(); }, DELIVERY));
-    const std::string line = "Viel Gl\xC3\xBC"
-                             "ck!";
+    const std::string line = "Viel Glück!";
     EXPECT_EQ(chatLines(ann), std::vector<std::string>{"|" + line});
     EXPECT_EQ(chatLines(bo), std::vector<std::string>{ann.app().profile.playerName() + "|" + line});
 }

@@ -110,44 +110,46 @@ TEST(TableChat, OnlyALineWithSomethingLeftToSendLeavesTheField) {
     EXPECT_TRUE(game.lines().empty()) << "a line shows only when the chat brings it back";
 }
 
-// Each language gives the ready lines its own texts, which fit their buttons.
+// Each language gives the ready lines its own texts, which fit their buttons at a size that can be read.
 TEST(TableChat, TheReadyLinesSpeakThePlayersLanguage) {
-    ChatTable game;
-    game.controller().ShowChatWindow();
-    game.run(SETTLE);
-    const auto readyLines = [&game] {
-        std::vector<std::string> texts;
-        for (const auto& button : game.hudNode("presetList").children())
-            texts.push_back(button->find("label")->get<Label>()->text());
-        return texts;
-    };
-    const std::vector<std::string> english = readyLines();
-    ASSERT_EQ(english.size(), 8u);
-    EXPECT_EQ(english[0], "Hello!");
-    struct Case {
-        Language language;
-        std::string hello;
-        std::string goodLuck;
-    };
-    const std::vector<Case> cases{{Language::French, "Bonjour !", "Bonne chance !"},
-                                  {Language::German, "Hallo!",
-                                   "Viel Gl\xC3\xBC"
-                                   "ck!"},
-                                  {Language::Spanish, "\xC2\xA1Hola!",
-                                   "\xC2\xA1"
-                                   "Buena suerte!"},
-                                  {Language::Italian, "Ciao!", "Buona fortuna!"},
-                                  {Language::Portuguese, "Ol\xC3\xA1!", "Boa sorte!"}};
-    for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(enumName(test.language)));
-        game.engine().localization.setLanguage(test.language);
-        game.run();
-        const std::vector<std::string> texts = readyLines();
-        ASSERT_EQ(texts.size(), english.size());
-        EXPECT_EQ(texts[0], test.hello);
-        EXPECT_EQ(texts[1], test.goodLuck);
-        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_NE(texts[i], english[i]) << english[i];
-        EXPECT_EQ(clippedLabels(game.hudNode("presetList")), std::vector<std::string>{});
+    for (const int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        TestGame::Options options;
+        options.skin = skin;
+        ChatTable game(Constants::MULTIPLAYER, true, options);
+        game.controller().ShowChatWindow();
+        game.run(SETTLE);
+        const auto readyLines = [&game] {
+            std::vector<std::string> texts;
+            for (const auto& button : game.hudNode("presetList").children())
+                texts.push_back(button->find("label")->get<Label>()->text());
+            return texts;
+        };
+        const std::vector<std::string> english = readyLines();
+        ASSERT_EQ(english.size(), 8u);
+        EXPECT_EQ(english[0], "Hello!");
+        EXPECT_EQ(faultsBelow(game.hudNode("presetList")), std::vector<std::string>{});
+        struct Case {
+            Language language;
+            std::string hello;
+            std::string goodLuck;
+        };
+        const std::vector<Case> cases{{Language::French, "Bonjour !", "Bonne chance !"},
+                                      {Language::German, "Hallo!", "Viel Glück!"},
+                                      {Language::Spanish, "¡Hola!", "¡Buena suerte!"},
+                                      {Language::Italian, "Ciao!", "Buona fortuna!"},
+                                      {Language::Portuguese, "Olá!", "Boa sorte!"}};
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(enumName(test.language)));
+            game.engine().localization.setLanguage(test.language);
+            game.run();
+            const std::vector<std::string> texts = readyLines();
+            ASSERT_EQ(texts.size(), english.size());
+            EXPECT_EQ(texts[0], test.hello);
+            EXPECT_EQ(texts[1], test.goodLuck);
+            for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_NE(texts[i], english[i]) << english[i];
+            EXPECT_EQ(faultsBelow(game.hudNode("presetList")), std::vector<std::string>{});
+        }
     }
 }
 
