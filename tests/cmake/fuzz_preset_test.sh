@@ -12,7 +12,7 @@ cmake --preset fuzz -B "$scratch" --log-level=WARNING >/dev/null
 programs=$(ninja -C "$scratch" -t commands all | grep -o ' -o bin/[^ ]*' | sed 's| -o bin/||' | sort -u)
 targets=$(sed -n 's/^rummy_add_fuzz_target(\([a-z_]*\).*/fuzz-\1/p' tests/fuzz/CMakeLists.txt | sort)
 if [[ -z $targets || $programs != "$targets" ]]; then
-    echo "fuzz preset test: the build makes" $programs >&2
-    echo "fuzz preset test: the fuzz targets are" $targets >&2
+    echo "fuzz preset test: the build makes $(echo "$programs" | tr '\n' ' ')" >&2
+    echo "fuzz preset test: the fuzz targets are $(echo "$targets" | tr '\n' ' ')" >&2
     exit 1
 fi
