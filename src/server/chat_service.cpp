@@ -146,9 +146,14 @@ Reply ChatService::connectClient(const Call& call) {
     return json{{"silenceSeconds", chat::SILENCE_SECONDS}};
 }
 
+std::optional<RoomService::Table> ChatService::tableOf(const Client& client, std::string_view channel) const {
+    auto table = mRooms.tableOf(client.userId);
+    if (!table || table->name != channel.substr(chat::ROOM_CHANNEL_PREFIX.size())) return std::nullopt;
+    return table;
+}
+
 bool ChatService::mayUse(const Client& client, std::string_view channel) const {
-    if (!channel.starts_with(chat::ROOM_CHANNEL_PREFIX)) return true;
-    return mRooms.playersIn(channel.substr(chat::ROOM_CHANNEL_PREFIX.size())).contains(client.userId);
+    return !channel.starts_with(chat::ROOM_CHANNEL_PREFIX) || tableOf(client, channel).has_value();
 }
 
 Reply ChatService::subscribe(Client& client, const Call& call) {
@@ -193,11 +198,15 @@ Reply ChatService::publish(Client& client, const Call& call) {
     const std::string message = readText(call.body, "message", 0, chat::MAX_MESSAGE_BYTES);
     if (!client.channels.contains(channel))
         refuse(ErrorCode::NotSubscribed, "subscribe to the channel first");
+    // A room's line goes to the players of the sender's own room alone: a room of the same name under
+    // another game version shares the channel's name, never its lines.
     const bool isRoomChannel = channel.starts_with(chat::ROOM_CHANNEL_PREFIX);
     std::set<std::string, std::less<>> members;
-    if (isRoomChannel)
-        members = mRooms.playersIn(std::string_view(channel).substr(chat::ROOM_CHANNEL_PREFIX.size()));
-    if (isRoomChannel && !members.contains(client.userId)) refuse(ErrorCode::NotMember, "not in that room");
+    if (isRoomChannel) {
+        auto table = tableOf(client, channel);
+        if (!table) refuse(ErrorCode::NotMember, "not in that room");
+        members = std::move(table->players);
+    }
     const std::string event = eventMessage(
         events::ChatMessages, {{"channel", channel}, {"senders", {client.userId}}, {"messages", {message}}});
     for (const ConnectionId subscriber : mChannels[{client.app, channel}]) {

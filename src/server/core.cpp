@@ -155,6 +155,11 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
     const std::int64_t id = idOf(request);
     if (!admit(connection, id, now)) return;
     if (id == 0) return refuse(connection, 0, net::ErrorCode::InvalidParams, "the request has no good id");
+    // Refused before any service walks it: nothing of the server then meets a value deeper than this.
+    if (!net::nestsWithin(message, net::limits::MAX_MESSAGE_DEPTH)) {
+        return refuse(connection, id, net::ErrorCode::InvalidParams,
+                      fmt::format("the request nests deeper than {} levels", net::limits::MAX_MESSAGE_DEPTH));
+    }
     if (const char* fault = shapeFault(request))
         return refuse(connection, id, net::ErrorCode::InvalidParams, fault);
     const auto op = request.find("op");

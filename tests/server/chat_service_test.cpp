@@ -159,6 +159,18 @@ TEST(ChatService, OnlyTheRoomsPlayersReadOrWriteItsChannel) {
     EXPECT_EQ(guest.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "deal")});
     EXPECT_TRUE(stranger.chat.take().empty());
 
+    // A room of the same name under another game version shares the channel's name, never its lines.
+    host.chat.take();
+    ChatPlayer impostor(server, 4);
+    ASSERT_OK(impostor.room.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, impostor.account.ticket()));
+    ASSERT_OK(impostor.room.ask(ops::RoomCreate, {{"name", "4821"}}));
+    EXPECT_EQ(impostor.chat.ask(ops::ChatSubscribe, channels).body["results"], json({true}));
+    ASSERT_OK(host.chat.ask(ops::ChatPublish, {{"channel", "roomChat_4821"}, {"message", "ours"}}));
+    ASSERT_OK(impostor.chat.ask(ops::ChatPublish, {{"channel", "roomChat_4821"}, {"message", "theirs"}}));
+    EXPECT_EQ(impostor.chat.take(), std::vector<json>{lines("roomChat_4821", impostor.id(), "theirs")});
+    EXPECT_EQ(guest.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "ours")});
+    EXPECT_EQ(host.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "ours")});
+
     // One who left the room keeps his subscription, but reads and writes the table no more.
     ASSERT_OK(guest.room.ask(ops::RoomLeave));
     host.chat.take();
