@@ -163,9 +163,12 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
     if (const char* fault = shapeFault(request))
         return refuse(connection, id, net::ErrorCode::InvalidParams, fault);
     const auto op = request.find("op");
+    // A ticket or a body that is null counts as left out; a ticket that is no text is no ticket.
     const auto ticket = request.find("ticket");
+    const bool hasTicket = ticket != request.end() && ticket->is_string();
     static const json NO_BODY = json::object();
     const auto body = request.find("body");
+    const bool hasBody = body != request.end() && !body->is_null();
     {
         const std::scoped_lock lock(mWorkMutex);
         if (mIsShuttingDown) {
@@ -178,14 +181,14 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
 
     std::optional<Session> session;
     if (needsLogin) {
-        if (ticket != request.end()) session = mSessions.find(ticket->get_ref<const std::string&>(), now);
+        if (hasTicket) session = mSessions.find(ticket->get_ref<const std::string&>(), now);
         if (!session) return refuse(connection, id, net::ErrorCode::NotAuthenticated, "not logged in");
         const std::scoped_lock lock(mMutex);
         const auto found = mConnections.find(connection);
         if (found != mConnections.end()) found->second.player = session;
     }
 
-    const Call call{connection, route->first, body == request.end() ? NO_BODY : *body,
+    const Call call{connection, route->first, hasBody ? *body : NO_BODY,
                     session ? &*session : nullptr, now};
     Handling handling = service->handle(call);
     if (const Reply* reply = std::get_if<Reply>(&handling)) return answer(connection, id, *reply);
@@ -217,10 +220,8 @@ bool Core::admit(ConnectionId connection, std::int64_t id, double now) {
 const char* Core::shapeFault(const json& request) {
     const auto op = request.find("op");
     if (op == request.end() || !op->is_string()) return "the request has no op";
-    const auto ticket = request.find("ticket");
-    if (ticket != request.end() && !ticket->is_string()) return "the ticket is not a string";
     const auto body = request.find("body");
-    if (body != request.end() && !body->is_object()) return "the body is not an object";
+    if (body != request.end() && !body->is_null() && !body->is_object()) return "the body is not an object";
     return nullptr;
 }
 

@@ -201,6 +201,8 @@ private:
         mStream.set_option(timeout);
         mStream.read_message_max(net::limits::MAX_MESSAGE_BYTES);
         mStream.text(true);
+        // Every message goes as one frame, however large.
+        mStream.auto_fragment(false);
         mStream.async_accept(mRequest->get(), [self = shared()](beast::error_code error) {
             if (error) return self->end();
             self->opened();

@@ -188,7 +188,7 @@ Handling RoomService::connectClient(const Call& call) {
     client.session = *call.session;
     client.isPaused = false;
     mCore.setIdleLimit(call.connection, rooms::SILENCE_SECONDS);
-    return Reply(json{{"silenceSeconds", rooms::SILENCE_SECONDS}});
+    return Reply(json{{"silenceSeconds", static_cast<int>(rooms::SILENCE_SECONDS)}});
 }
 
 Reply RoomService::pause(Client& client, const Call& call) {

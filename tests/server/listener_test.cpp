@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -149,6 +150,22 @@ public:
     RawSocket(const RawSocket&) = delete;
     RawSocket& operator=(const RawSocket&) = delete;
 
+    void send(std::string_view bytes) const {
+        EXPECT_EQ(::send(mSocket, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+
+    /// Exactly `count` bytes; fewer when the connection ends or nothing comes for 5 seconds.
+    std::string read(std::size_t count) const {
+        std::string bytes;
+        char buffer[4096];
+        for (pollfd ready{mSocket, POLLIN, 0}; bytes.size() < count && ::poll(&ready, 1, 5'000) == 1;) {
+            const ssize_t size = ::recv(mSocket, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+            if (size <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(size));
+        }
+        return bytes;
+    }
+
     /// Whether the server closed the connection before the handshake's time, which is 10 seconds.
     bool isClosedAtOnce() const {
         pollfd ready{mSocket, POLLIN, 0};
@@ -159,6 +176,39 @@ public:
 private:
     int mSocket;
 };
+
+// A client that reads frames as the document tells gets a large answer whole in the first.
+TEST(Listener, SendsEveryMessageAsOneTextFrameHoweverLarge) {
+    const TemporaryDatabase database;
+    RunningServer running(database.path());
+    const std::uint16_t port = running.listener.port();
+    WsPlayer player(port, 1);
+    ASSERT_OK(player.ask(ops::UpdateUserData, {{"data", {{"long", std::string(8000, 'v')}}}}));
+
+    const RawSocket raw(port, "127.0.0.1");
+    raw.send("GET / HTTP/1.1\r\nHost: here\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    std::string response;
+    while (!response.ends_with("\r\n\r\n")) {
+        const std::string byte = raw.read(1);
+        ASSERT_EQ(byte.size(), 1u) << response;
+        response += byte;
+    }
+    ASSERT_TRUE(response.starts_with("HTTP/1.1 101")) << response;
+    // A client's frame is masked; a zero mask leaves its bytes as they are.
+    const std::string request = player.request(ops::GetUserData);
+    ASSERT_LT(request.size(), 126u);
+    raw.send(std::string{'\x81', static_cast<char>(0x80 | request.size()), 0, 0, 0, 0} + request);
+    const std::string header = raw.read(4);
+    ASSERT_EQ(header.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(header[0]), 0x81) << "a final text frame";
+    ASSERT_EQ(static_cast<unsigned char>(header[1]), 126);
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(header[2])) << 8 |
+                               static_cast<unsigned char>(header[3]);
+    const auto answer = net::readAnswer(raw.read(length));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body["data"]["long"]["value"], std::string(8000, 'v'));
+}
 
 TEST(Listener, CountsEverySocketAgainstItsCapsFromItsAcceptAndClosesOneTooManyAtOnce) {
     server::Config config = LoopbackServer::defaultConfig();

@@ -82,7 +82,9 @@ TEST(RoomService, AdmitsOnlyATicketsHolderAndOnlyThoseOfOneVersionMeet) {
     RawPlayer host(server, 2);
     ASSERT_OK(host.ask(ops::RoomCreate, {{"name", "table"}, {"maxPlayers", 4}}));
     RawPlayer newer(server, 3, false);
-    ASSERT_OK(newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket()));
+    const net::Answer admitted = newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket());
+    ASSERT_OK(admitted);
+    EXPECT_EQ(admitted.body.dump(), R"({"silenceSeconds":14})");
     EXPECT_REFUSED(newer.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::RoomNotFound);
     ASSERT_OK(newer.ask(ops::RoomCreate, {{"name", "table"}}));
     EXPECT_EQ(server.server().rooms().roomCount(), 2u);
