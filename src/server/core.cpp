@@ -188,8 +188,7 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
         if (found != mConnections.end()) found->second.player = session;
     }
 
-    const Call call{connection, route->first, hasBody ? *body : NO_BODY,
-                    session ? &*session : nullptr, now};
+    const Call call{connection, route->first, hasBody ? *body : NO_BODY, session ? &*session : nullptr, now};
     Handling handling = service->handle(call);
     if (const Reply* reply = std::get_if<Reply>(&handling)) return answer(connection, id, *reply);
     queueWork(connection, id, std::move(std::get<DatabaseWork>(handling)));

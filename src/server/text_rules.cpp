@@ -58,8 +58,8 @@ bool isControl(const Character& c) {
     const bool isDirectionMark = p == 0x061C || p == 0x200E || p == 0x200F || (p >= 0x202A && p <= 0x202E) ||
                                  (p >= 0x2066 && p <= 0x2069);
     const bool isNoCharacter = (p >= 0xFDD0 && p <= 0xFDEF) || (p & 0xFFFE) == 0xFFFE;
-    return p < 0x20 || (p >= 0x7F && p < 0xA0) || p == 0x2028 || p == 0x2029 || p == 0xFEFF || isDirectionMark ||
-           isNoCharacter;
+    return p < 0x20 || (p >= 0x7F && p < 0xA0) || p == 0x2028 || p == 0x2029 || p == 0xFEFF ||
+           isDirectionMark || isNoCharacter;
 }
 
 bool isBlank(const Character& c) {

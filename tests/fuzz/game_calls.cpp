@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view call = line.substr(3);
             const std::size_t blank = call.find(' ');
             // Read as the room client reads what comes from the server.
-            const nlohmann::json args =
-                net::parseMessage(blank == std::string_view::npos ? std::string_view("[]") : call.substr(blank + 1));
+            const nlohmann::json args = net::parseMessage(
+                blank == std::string_view::npos ? std::string_view("[]") : call.substr(blank + 1));
             if (args.is_discarded() || players[game].app().online.instance == nullptr) continue;
             const net::RoomPlayer sender = senderFor(players, game, leadingNumber(line.substr(2, 1), 3));
             players.photon(game).onRpc(sender, std::string(call.substr(0, blank)), args);

@@ -5,13 +5,12 @@
 // the client; "x" closes the link from the server's side; "aN" has the game ask something (N from 0 to 9:
 // connect, join a random room, create one, join one, leave, set the local properties, call the others, hand
 // the master role to the next player, pause or carry on, disconnect). Whatever comes, what the client sends
-// must be JSON, the players that it reports must be those that it holds, and nothing that it hands on may nest
-// deeper than a message may. The corpus holds messages nested some 200,000 levels deep.
+// must be JSON, the players that it reports must be those that it holds, and nothing that it hands on may
+// nest deeper than a message may. The corpus holds messages nested some 200,000 levels deep.
 
 #include "net/room_client.h"
 
 #include "net/envelope.h"
-
 #include "tests/fuzz/client_script.h"
 
 #include <string>

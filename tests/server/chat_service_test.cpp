@@ -279,7 +279,10 @@ TEST(ChatService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
     const std::vector<json> strangers{
         {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}},
         {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}, {"auth", {{"username", "n"}}}},
-        {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}, {"auth", {{"username", "n"}, {"Token", 7}}}},
+        {{"appId", APP},
+         {"appVersion", "1"},
+         {"userId", late.id()},
+         {"auth", {{"username", "n"}, {"Token", 7}}}},
         {{"appId", APP}, {"appVersion", "1"}, {"auth", {{"username", "n"}, {"Token", late.id()}}}},
     };
     for (const json& body : strangers) {

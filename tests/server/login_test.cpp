@@ -187,7 +187,8 @@ TEST(Requests, NeedATicketThatTheServerGave) {
     // A ticket that is null is left out, and one that is no text is no ticket either.
     for (const char* ticket : {"null", "12", "[]"}) {
         SCOPED_TRACE(ticket);
-        const auto answers = client.exchange(fmt::format(R"({{"id": 70, "op": "GetFriends", "ticket": {}}})", ticket));
+        const auto answers =
+            client.exchange(fmt::format(R"({{"id": 70, "op": "GetFriends", "ticket": {}}})", ticket));
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_REFUSED(answers[0], ErrorCode::NotAuthenticated);
     }

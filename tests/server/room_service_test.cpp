@@ -82,7 +82,8 @@ TEST(RoomService, AdmitsOnlyATicketsHolderAndOnlyThoseOfOneVersionMeet) {
     RawPlayer host(server, 2);
     ASSERT_OK(host.ask(ops::RoomCreate, {{"name", "table"}, {"maxPlayers", 4}}));
     RawPlayer newer(server, 3, false);
-    const net::Answer admitted = newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket());
+    const net::Answer admitted =
+        newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket());
     ASSERT_OK(admitted);
     EXPECT_EQ(admitted.body.dump(), R"({"silenceSeconds":14})");
     EXPECT_REFUSED(newer.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::RoomNotFound);
@@ -167,10 +168,11 @@ TEST(RoomService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
     }
     // Those of ten thousand levels are refused before anything walks them, as is any request so deep.
     const std::string levels = std::string(10'000, '[') + std::string(10'000, ']');
-    EXPECT_REFUSED(player.askText(R"({"id": 90, "op": "RoomCall", "body": {"method": "x", "target": "All", "args": )" +
-                                      levels + "}}",
-                                  90),
-                   ErrorCode::InvalidParams);
+    EXPECT_REFUSED(
+        player.askText(R"({"id": 90, "op": "RoomCall", "body": {"method": "x", "target": "All", "args": )" +
+                           levels + "}}",
+                       90),
+        ErrorCode::InvalidParams);
     EXPECT_REFUSED(player.askText(R"({"id": 91, "op": "RoomPing", "deep": )" + levels + "}", 91),
                    ErrorCode::InvalidParams);
     std::vector<json> seen = watcher.take();
@@ -178,7 +180,8 @@ TEST(RoomService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
 
     // Up to the bounds they pass.
     json deepest = 1;
-    for (std::size_t level = 1; level < server::rooms::MAX_CALL_DEPTH; ++level) deepest = json::array({deepest});
+    for (std::size_t level = 1; level < server::rooms::MAX_CALL_DEPTH; ++level)
+        deepest = json::array({deepest});
     const json largest = {std::string(server::rooms::MAX_CALL_BYTES - 4, 'a')};
     for (const json& args : {json::array({deepest}), largest}) {
         ASSERT_OK(player.ask(ops::RoomCall, {{"method", "x"}, {"target", "All"}, {"args", args}}));
