@@ -69,7 +69,7 @@ std::size_t depthOf(const json& value) {
 }
 
 json parseMessage(std::string_view text) {
-    if (!nestsWithin(text, limits::MAX_MESSAGE_DEPTH)) return json(json::value_t::discarded);
+    if (!nestsWithin(text, limits::MAX_MESSAGE_DEPTH)) return json::value_t::discarded;
     return json::parse(text, nullptr, false);
 }
 
