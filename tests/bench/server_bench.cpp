@@ -11,8 +11,11 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -231,6 +234,45 @@ void leaderboardAroundPlayer(benchmark::State& state) {
     reportBoard(state, answer);
 }
 
+// A stop, as on SIGTERM, while 20 players have stopped reading and 20 sockets never finished their handshake:
+// none of them answers the close, and the stop must not wait long for them.
+void stopWithSilentPeers(benchmark::State& state) {
+    constexpr int PEERS = 20;
+    const std::filesystem::path file = benchFile("stop");
+    for ([[maybe_unused]] auto iteration : state) {
+        removeDatabase(file);
+        server::ListenerOptions options;
+        options.port = 0;
+        server::Server server(file, LoopbackServer::defaultConfig());
+        server::Listener listener(server.core(), options, {});
+        server::DatabaseWorker worker(server.core());
+        listener.start();
+        std::vector<std::unique_ptr<WsClient>> deaf;
+        std::vector<int> silent;
+        for (int i = 0; i < PEERS; ++i) {
+            deaf.push_back(std::make_unique<WsClient>(listener.port()));
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(listener.port());
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                state.SkipWithError("a socket could not connect");
+            silent.push_back(socket);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        listener.stopAccepting();
+        worker.stop();
+        listener.stop();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (const int socket : silent) ::close(socket);
+    }
+    removeDatabase(file);
+    state.SetLabel("goal 1 s");
+}
+
+BENCHMARK(stopWithSilentPeers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(leaderboardTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(leaderboardAroundPlayer)->Unit(benchmark::kMicrosecond);
 

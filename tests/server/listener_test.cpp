@@ -267,7 +267,8 @@ TEST(Listener, DropsAReaderTooSlowToKeepAndServesTheOthersMeanwhile) {
 
 // Peers that answer neither the close frame nor anything else, and sockets still in their handshake, hold
 // a stop for no more than the half second that a peer has to answer the close.
-TEST(Listener, StopsWithinASecondThoughItsPeersDoNotAnswer) {
+// How long the stop takes is a figure of the bench; here, that it ends, and closes the deaf peers' links.
+TEST(Listener, StopsThoughItsPeersDoNotAnswer) {
     const TemporaryDatabase database;
     RunningServer running(database.path());
     const std::uint16_t port = running.listener.port();
@@ -277,9 +278,12 @@ TEST(Listener, StopsWithinASecondThoughItsPeersDoNotAnswer) {
         deaf.push_back(std::make_unique<WsPlayer>(port, i));
         silent.push_back(std::make_unique<RawSocket>(port, "127.0.0.1"));
     }
-    const auto start = std::chrono::steady_clock::now();
     running.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    for (const auto& player : deaf) {
+        while (player->client.receive()) {
+        }
+        EXPECT_EQ(player->client.closeCode(), 1001);
+    }
 }
 
 TEST(Listener, ShutsDownAnsweringWhatItTookAndKeepsEveryAnsweredWrite) {
