@@ -166,6 +166,9 @@ private:
     void handshake() {
         beast::error_code error;
         beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), error);
+        if (const int bytes = mListener.options.sendBufferBytes; bytes > 0)
+            beast::get_lowest_layer(mStream).socket().set_option(asio::socket_base::send_buffer_size(bytes),
+                                                                 error);
         if constexpr (IS_TLS) {
             beast::get_lowest_layer(mStream).expires_after(HANDSHAKE_TIME);
             mStream.next_layer().async_handshake(ssl::stream_base::server,

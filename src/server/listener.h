@@ -23,6 +23,9 @@ struct ListenerOptions {
     std::size_t maxUnsentBytes = limits::MAX_UNSENT_BYTES;
     /// How long anything may wait to be sent to a connection before it counts as a reader that stopped.
     double maxUndrainedSeconds = 15;
+    /// Each socket's send buffer in the kernel, in bytes; 0 leaves the system's own, which grows to
+    /// megabytes.
+    int sendBufferBytes = 0;
     /// Answers to a plain HTTP GET (or HEAD) of exactly these paths, on the same port as the WebSocket.
     std::map<std::string, ServedFile, std::less<>> files;
 };

@@ -245,6 +245,8 @@ TEST(Listener, CountsEverySocketAgainstItsCapsFromItsAcceptAndClosesOneTooManyAt
 TEST(Listener, DropsAReaderTooSlowToKeepAndServesTheOthersMeanwhile) {
     server::ListenerOptions options;
     options.maxUnsentBytes = 64 * 1024;
+    // The kernel's own buffers would otherwise take all of the answers that the slow reader leaves.
+    options.sendBufferBytes = 16 * 1024;
     const TemporaryDatabase database;
     RunningServer running(database.path(), LoopbackServer::defaultConfig(), options);
     const std::uint16_t port = running.listener.port();
@@ -266,8 +268,8 @@ TEST(Listener, DropsAReaderTooSlowToKeepAndServesTheOthersMeanwhile) {
 }
 
 // Peers that answer neither the close frame nor anything else, and sockets still in their handshake, hold
-// a stop for no more than the half second that a peer has to answer the close.
-// How long the stop takes is a figure of the bench; here, that it ends, and closes the deaf peers' links.
+// a stop for no more than the half second that a peer has to answer the close: the bench times it, and here
+// the stop ends and closes the deaf peers' links.
 TEST(Listener, StopsThoughItsPeersDoNotAnswer) {
     const TemporaryDatabase database;
     RunningServer running(database.path());
