@@ -194,7 +194,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     // winner and pays nothing, and the declarations end the hand: his own is made for him when it is
     // still missing.
     const bool hasWon = seat->mID == table.mRoundWinner;
-    if (!hasWon) seat->mRoundPoints = MAX_LOSING_POINTS;
+    // One who declared before he went has paid what his declaration cost: the clients that hear of the
+    // leave before the results and those that hear of it after agree on it.
+    if (!hasWon && !seat->mDeclared) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);

@@ -218,6 +218,31 @@ TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
     EXPECT_EQ(getLosingPoints(quitter, table.validator()), cost);
 }
 
+// A player who declared and then goes has paid what his declaration cost: the clients that hear of the
+// leave before the results and those that hear of it after agree on his points.
+TEST(OnlineLeaving, ASeatThatDeclaredKeepsItsPointsWhenItsPlayerGoes) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 4);
+    seatAndDeal(game, table, {1, 2, 3, 4}, 1);
+    network->mNumOfActivePlayers = 4;
+    table.declarations.onPlayerDeclare(
+        2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+    table.declarations.onPlayerDeclare(
+        3, readGroups("2h0 5c0 9d0 / 3h0 6c0 9s0 / 4h0 7c0 9c0 8c0 / js0 qs0 ks0"));
+    const Player& declared = *table.playerById(3);
+    const int cost = declared.mRoundPoints;
+    ASSERT_GT(cost, 0);
+    ASSERT_LT(cost, 80);
+    network->mNumOfActivePlayers = 3;
+    table.leaving.removePlayer(3, "drop");
+    EXPECT_TRUE(declared.mDropped);
+    EXPECT_EQ(declared.mRoundPoints, cost);
+    // One who had not declared pays 80.
+    table.leaving.removePlayer(4, "drop");
+    EXPECT_EQ(table.playerById(4)->mRoundPoints, 80);
+}
+
 // The others learn of a show from its declaration. A player who leaves while the local player still groups
 // the cards of his show drops out as before any show, and the show wins.
 TEST(OnlineLeaving, ALeaverDuringALocalShowNotYetDeclaredDropsOut) {

@@ -1104,15 +1104,15 @@ void Simulation::checkResults(GameManager& table) {
 }
 
 void Simulation::checkLoss(const Player& seat, const Validator& validator) {
-    // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
-    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
-        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
     // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
     // Seats first seen declared together (the game was away) may each have been the first.
     const bool isFirstWrong = mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
     const int cost = isFirstWrong && mHand.firstDeclared.size() == 1 ? MAX_LOSING_POINTS
                                                                      : getLosingPoints(seat, validator);
     const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
+    // A seat that dropped out of the hand pays 80; one that declared before it went, what it declared.
+    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS && seat.mRoundPoints != cost && !mayBeFirst)
+        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
     if (!seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() && seat.mRoundPoints != cost &&
         !mayBeFirst)
         violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
