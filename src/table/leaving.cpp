@@ -207,7 +207,8 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             table.declarations.declarePlayerCards(playerID);
         return;
     }
-    if (table.mTotalPlayers > 1) {
+    // A hand that has its winner keeps him, whoever leaves after: the one left still declares.
+    if (table.mTotalPlayers > 1 || hasAnotherWinner()) {
         if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
         return;
     }
@@ -217,6 +218,11 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     table.start(table.results.declareWinner(table.localPlayer().mID, 2.5f));
     table.mShowMode = true;
     table.turns.stopAllTimers();
+}
+
+bool Leaving::hasAnotherWinner() {
+    const Player* winner = mTable.playerById(mTable.mRoundWinner);
+    return winner != nullptr && !mTable.isLocal(*winner);
 }
 
 void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
@@ -267,8 +273,8 @@ void Leaving::dropsOut(Player& seat) {
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
-        // A winner who goes stays the winner: the others' declarations end the hand.
-        if (humans > 1 || seat.mID == table.mRoundWinner) return;
+        // A winner who goes stays the winner, whoever goes after him: the declarations end the hand.
+        if (humans > 1 || hasAnotherWinner()) return;
         table.turns.stopAllTimers();
         table.start(table.results.declareWinner(localId, 1));
         return;
