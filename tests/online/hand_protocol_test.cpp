@@ -489,6 +489,40 @@ TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
     playTurns(players, all(players), 4);
 }
 
+// A client away during its deal holds the moves made meanwhile. The master role comes to it, and the player
+// who made them leaves a random table, his seat now the computer's: they are applied all the same, as his
+// own client made them, and the new master plays the seat from where they leave it.
+TEST(HandProtocol, MovesHeldDuringTheDealCountThoughTheirSeatIsNowTheNewMastersComputer) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::MULTIPLAYER, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    for (std::size_t i : {1U, 2U}) players.openTable(i, Constants::MULTIPLAYER, 3);
+    ASSERT_TRUE(players.runUntil(
+        [&] { return players.isSeated(1) && players.table(1).mDealing; }, Matchmaking::RANDOM_TIME_OUT));
+    const std::size_t master = players.master();
+    const std::size_t late = master == 1 ? 2 : 1;
+    const std::size_t other = 3 - master - late;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    players[late].engine().setInBackground(true);
+    players.frozen.insert(late);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, MOVE));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, other) != masterId; }, 1));
+    ASSERT_TRUE(players.client(master).setMasterClient(lateId));
+    players.run(0.5f);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+
+    players.frozen.clear();
+    players[late].engine().setInBackground(false);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(late).isMasterClient(); }, 1));
+    players.run(MOVE);
+    EXPECT_TRUE(players.table(late).playerById(masterId)->mIsAI);
+    expectSameTable(players, {other, late});
+    playTurns(players, {other, late}, 4);
+}
+
 // A move that reaches a client as its deal ends, before the moves held during the deal are applied, waits
 // behind them: the master's throw comes after its draw.
 TEST(HandProtocol, AMoveAsTheDealEndsWaitsBehindTheHeldOnes) {
