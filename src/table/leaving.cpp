@@ -182,8 +182,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     GameManager& table = mTable;
     table.log().debug("removePlayer: {}", playerID);
     Player* seat = table.playerById(playerID);
-    // A seat drops out once: a second report would take it off the count again.
-    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // A seat drops out once: a second report would take it off the count again. A table on its way out (its
+    // player put out after his wrong show) has left the hand, and declares or wins nothing for it.
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped || mHasShownEnding) return;
     // Once the results are under way the hand is settled: a leave costs nothing more and names no winner.
     if (table.animated) return;
     const bool isWrong = reason.find("wrong") != std::string::npos;
@@ -228,7 +229,9 @@ bool Leaving::hasAnotherWinner() {
 void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
     GameManager& table = mTable;
     Player* seat = table.playerById(photonPlayer.actorNumber);
-    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // A table on its way out counts its own wrong show, which the others never heard of, as a show under
+    // way: it has left the hand, and declares nobody else's seat.
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped || mHasShownEnding) return;
     // Once the results are under way the hand is settled, as for a player who is removed.
     if (table.animated) return;
     table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,

@@ -284,6 +284,29 @@ TEST(OnlineLeaving, ASeatThatDeclaredKeepsItsPointsWhenItsPlayerGoes) {
     EXPECT_EQ(table.playerById(4)->mRoundPoints, 80);
 }
 
+// A player put out after his wrong first show has left the hand, whose declaration the others never hear:
+// his client, in the room for a moment more, declares for nobody who goes meanwhile.
+TEST(OnlineLeaving, APlayerPutOutAfterHisWrongShowDeclaresForNobodyElse) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 4);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    network->mNumOfActivePlayers = 3;
+    table.mShowMode = true;
+    Player& local = table.localPlayer();
+    local.mPlayerMelds = {Meld(local.mCards)};
+    table.declarations.handleCurrentPlayerDeclaration(local, false);
+    ASSERT_TRUE(network->hasSent("kickPlayerOutOfRoom 1 wrongshow"));
+    network->mNumOfActivePlayers = 2;
+    table.leaving.opponentLeftTable(roomOf({3}, 0).front());
+    network->mNumOfActivePlayers = 1;
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_FALSE(table.playerById(3)->mDeclared);
+    EXPECT_TRUE(std::none_of(network->sent.begin(), network->sent.end(),
+                             [](const std::string& call) { return call.starts_with("declareShow"); }));
+}
+
 // The others learn of a show from its declaration. A player who leaves while the local player still groups
 // the cards of his show drops out as before any show, and the show wins.
 TEST(OnlineLeaving, ALeaverDuringALocalShowNotYetDeclaredDropsOut) {
