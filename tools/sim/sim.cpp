@@ -920,7 +920,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
             break;
         }
         if (Node* yes = shown("yesButton")) {
-            isAnswered = tap(*yes);
+            // A yes that the button moved away from under the finger (the banner went as the results came)
+            // answers nothing: the question is still up once its answer would have slid it away.
+            if (tap(*yes)) {
+                wait(0.6f);
+                isAnswered = table() == nullptr || !mGame.app().ui.dialogBox.showingDialog();
+            }
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
         } else if (Node* pause = shown("GameSceneHUD/pauseButton")) {
