@@ -363,7 +363,7 @@ void HandProtocol::inherit() {
 void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
-    if (!photon.isMasterClient()) return;
+    if (!photon.isMasterClient() || photon.isReplaying()) return;
     if (mAwaitsDeckOrder) {
         // The old master seated the room and went before his deck order went out.
         sendCardIndices(table.getShuffledCardIndices());
