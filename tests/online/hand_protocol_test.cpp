@@ -501,9 +501,10 @@ TEST_P(HeldMoves, CountThoughTheirPlayerHasGoneAndTheNewMasterGoesOnAfterThem) {
     players.openTable(0, mode, 3);
     ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
     const std::string code = players.photon(0).mRoomCode;
-    for (std::size_t i : {1U, 2U}) players.openTable(i, mode, 3, mode == Constants::PRIVATE_TABLE ? code : "");
-    ASSERT_TRUE(players.runUntil(
-        [&] { return players.isSeated(1) && players.table(1).mDealing; }, Matchmaking::RANDOM_TIME_OUT));
+    for (std::size_t i : {1U, 2U})
+        players.openTable(i, mode, 3, mode == Constants::PRIVATE_TABLE ? code : "");
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(1) && players.table(1).mDealing; },
+                                 Matchmaking::RANDOM_TIME_OUT));
     const std::size_t master = players.master();
     const std::size_t late = master == 1 ? 2 : 1;
     const std::size_t other = 3 - master - late;
