@@ -397,6 +397,8 @@ private:
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
     HandRecord mRecord;
     bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
+    /// The hands seen in each room of each session: kept for the whole run, so that no key names two hands
+    /// (a game may sit alone at computer seats twice in one session).
     std::map<std::string, int> mHandsInRoom;
     Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
@@ -1616,7 +1618,6 @@ void Simulation::openOnlineTable() {
     mHandsAtTable = 0;
     mBudget = mRun->budget();
     mustLeave = false;
-    mHandsInRoom.clear();
     if ((!earnFreeCoins() && isBroke()) || !chooseOnlineTable()) {
         mIsOpening = false;
         return;
@@ -1845,7 +1846,8 @@ void Simulation::checkOnline() {
         // A hand against computer seats only is this game's own.
         std::string room = OnlineRun::roomOf(*this);
         if (room.empty()) room = fmt::format("alone{}", mIndex);
-        record.key = fmt::format("{}/{}/{}", session, room, ++mHandsInRoom[room]);
+        const std::string place = fmt::format("{}/{}", session, room);
+        record.key = fmt::format("{}/{}", place, ++mHandsInRoom[place]);
         record.deck = table->mCardsDeck.cardTexts();
     }
     if (record.isSent) return;
