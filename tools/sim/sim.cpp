@@ -4,11 +4,11 @@
 #include "hub/chat_texts.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
-#include "rules/scoring.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "tests/support/game/test_game.h"
 #include "tests/support/server/loopback_server.h"
 #include "tools/sim/fiber.h"
+#include "tools/sim/judge.h"
 #include "tools/sim/sim_network.h"
 
 #include <fmt/format.h>
@@ -86,15 +86,6 @@ struct FaultRates {
     double wrongDeclarePerShow = 0.2;
 };
 
-std::vector<Card> everyCard() {
-    Deck deck;
-    deck.createDeck();
-    std::vector<Card> all;
-    for (const std::string& text : deck.cardTexts())
-        if (const std::optional<Card> card = Card::parse(text)) all.push_back(*card);
-    return all;
-}
-
 bool isBelow(const Node* hit, const Node& node) {
     for (; hit != nullptr; hit = hit->parent())
         if (hit == &node) return true;
@@ -107,12 +98,6 @@ Node* findShown(Node& root, std::string_view name) {
         if (found == nullptr && node.isShown() && node.name() == name) found = const_cast<Node*>(&node);
     });
     return found;
-}
-
-std::string cardsText(const Cards& cards) {
-    std::string text;
-    for (const Card& card : cards) text += (text.empty() ? "" : " ") + card.toString();
-    return text;
 }
 
 /// A way to finish a hand: the card laid face down and the groups, in the order that they are made.
@@ -161,38 +146,26 @@ std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
 
 class OnlineRun;
 
-/// What one game saw of an online hand, for comparison with what the others saw.
-struct HandRecord {
-    std::string key; ///< The session, the room and the hand's place in it.
-    std::vector<std::string> deck;
-    /// Whose turn each turn of the hand was, by the room's count of turns.
-    std::map<int, int> turns;
-    bool isSent = false;
-    int winner = 0;
-    std::map<int, int> points; ///< By seat id.
-    std::vector<std::string> pile;
-};
-
 class Simulation {
 public:
     explicit Simulation(const Options& options)
-        : mOptions(options), mReport(mOwnReport), mGame(gameOptions(options)),
-          mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
+        : mOptions(options), mReport(mOwnReport), mGame(gameOptions(options)), mJudge(judgeOf(*this)),
+          mRandom(options.seed * 2654435761U + 1) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
     Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
                const WallClock& clock, DataCache& dataCache)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
+          mGame(onlineGameOptions(options, index, connector, clock, dataCache)), mJudge(judgeOf(*this)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
-          mAllCards(everyCard()), mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)) {
+          mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)) {
         mGame.app().game.onMessageRecievedEvent.subscribe(
             mSubscriptions.scope(),
             [this](const std::string& sender, const std::string& text) { onChatLine(sender, text); });
         // The coins of an achievement are no part of the hand's.
         mGame.app().achievements.onAchievementComplete.subscribe(
             mSubscriptions.scope(),
-            [this](const Achievement& done) { mHand.rewards += done.completionReward; });
+            [this](const Achievement& done) { mJudge.addReward(done.completionReward); });
     }
 
     Report play();
@@ -215,6 +188,10 @@ public:
     bool mustLeave = false; ///< The run ends this game's wait.
 
 private:
+    static Judge judgeOf(Simulation& sim) {
+        return {sim.mGame, sim.mReport, sim.mClock, [&sim](const std::string& what) { sim.violation(what); }};
+    }
+
     static TestGame::Options gameOptions(const Options& options) {
         TestGame::Options game;
         game.seed = options.seed;
@@ -264,11 +241,6 @@ private:
     double stuckSeconds() const { return mRun != nullptr ? ONLINE_STUCK_SECONDS : STUCK_SECONDS; }
     void think() { wait(uniform(THINK_FROM, THINK_TO)); }
     void check();
-    void checkCards(const GameManager& table);
-    void checkSeats(const GameManager& table);
-    void checkCoins(const GameManager& table);
-    void watchCoinFlights(const GameManager& table);
-    void watchProgress(const GameManager& table);
     void violation(const std::string& what);
     void saveScreen();
 
@@ -284,14 +256,13 @@ private:
 
     // The player.
     void openTable();
+    void resetHand();
     void newHand();
     void decide();
     void answerDialog();
     bool decideAwayFromHand(GameManager* table);
     void waitForSeats(GameManager& table);
     void reportStuckHand(GameManager& table);
-    void checkResults(GameManager& table);
-    void checkLoss(const Player& seat, const Validator& validator);
     void afterResults();
     void decideInHand(GameManager& table);
     void waitForTurn();
@@ -351,25 +322,15 @@ private:
     Report mOwnReport;
     Report& mReport;
     TestGame mGame;
+    Judge mJudge;
     std::mt19937 mRandom;
     FaultRates mRates;
-    std::vector<Card> mAllCards;
-    /// The table's deck as last read, and each of its cards as a key of `CardNodes`.
-    std::vector<std::string> mDeckTexts;
-    std::vector<std::optional<std::size_t>> mDeckKeys;
     double mClock = 0;
     bool mShouldStop = false;
 
     // The hand now played.
     struct Hand {
         const GameManager* table = nullptr;
-        bool isSeen = false; ///< Its seats were made.
-        int startCoins = 0;
-        std::int64_t startChips = 0;
-        double lastProgress = 0;
-        std::size_t signature = 0;
-        int coinsFlown = 0;
-        std::set<const Node*> coinsSeen;
         bool isWrongShowPlanned = false;
         double quitAt = -1;
         bool isDragInDealDone = false;
@@ -378,15 +339,10 @@ private:
         bool wasShowMode = false;
         bool hasReordered = false;
         bool isSameInstant = false;
-        int rewards = 0;             ///< Coins of achievements completed during the hand.
-        int credited = 0;            ///< The local win that the result table credited as it showed.
-        std::set<int> firstDeclared; ///< The seats seen declared when the first declaration was seen.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
     } mHand;
-    std::optional<std::int64_t> mChipsAtLastEnd;
-    std::optional<std::int64_t> mTableChips; ///< The local seat's chips, as the table last held them.
 
     // Online.
     bool mIsOpening = false;
@@ -585,123 +541,11 @@ void Simulation::violation(const std::string& what) {
 }
 
 void Simulation::check() {
-    const GameManager* table = this->table();
     if (mOptions.screens) saveScreen();
-    if (table == nullptr || table->mPlayers.empty()) return;
-    if (table != mHand.table) return; // A table that the sim has not yet opened a hand at.
-    if (!mHand.isSeen) {
-        // Until the new hand's deal begins, the seats are those of the hand before.
-        if (!table->mGameBegun || table->animated) return;
-        mHand.isSeen = true;
-        mHasAnswered = false;
-        mHand.startCoins = mGame.app().profile.totalCoins();
-        mHand.startChips = table->mPlayers.front().mChips;
-        mHand.lastProgress = mClock;
-        if (mChipsAtLastEnd) {
-            // Chips under the least stake come back with a bonus.
-            const std::int64_t expected = *mChipsAtLastEnd < 80 ? *mChipsAtLastEnd + 5000 : *mChipsAtLastEnd;
-            if (mHand.startChips != expected)
-                violation(fmt::format("the hand starts with {} chips, the last ended with {}",
-                                      mHand.startChips, *mChipsAtLastEnd));
-        }
-    }
-    if (mHand.firstDeclared.empty())
-        for (const Player& seat : table->mPlayers)
-            if (seat.mDeclared) mHand.firstDeclared.insert(seat.mID);
-    checkCards(*table);
-    checkSeats(*table);
-    checkCoins(*table);
-    watchCoinFlights(*table);
-    watchProgress(*table);
-}
-
-void Simulation::checkCards(const GameManager& table) {
-    std::vector<int> seen(CARDS, 0);
-    for (const Card& card : table.cardsOnTable()) ++seen.at(CardNodes::keyOf(card));
-    const std::vector<std::string>& texts = table.mCardsDeck.cardTexts();
-    if (texts != mDeckTexts) {
-        // Read again only when the deck's order changes, not at every frame.
-        mDeckTexts = texts;
-        mDeckKeys.clear();
-        for (const std::string& text : texts) {
-            const std::optional<Card> card = Card::parse(text);
-            mDeckKeys.push_back(card ? std::optional(CardNodes::keyOf(*card)) : std::nullopt);
-        }
-    }
-    const std::size_t left = table.mCardsDeck.cardsLeft();
-    for (std::size_t i = texts.size() - left; i < texts.size(); ++i)
-        if (mDeckKeys[i]) ++seen.at(*mDeckKeys[i]);
-    for (const Card& card : mAllCards) {
-        const int count = seen.at(CardNodes::keyOf(card));
-        if (count != 1) {
-            violation(fmt::format("{} is in {} places", card.toString(), count));
-            return;
-        }
-    }
-}
-
-void Simulation::checkSeats(const GameManager& table) {
-    int turns = 0;
-    int fourteens = 0;
-    for (const Player& seat : table.mPlayers) {
-        turns += seat.mIsTurn ? 1 : 0;
-        // A seat that dropped out keeps the cards that it held, out of play.
-        if (!table.mGameBegun || table.mDealing || seat.mDropped) continue;
-        const std::size_t held = seat.mCards.size() + (table.isLocal(seat) && table.mClosingCard ? 1 : 0);
-        fourteens += held == 14 ? 1 : 0;
-        if (held != 13 && held != 14)
-            violation(fmt::format("seat {} holds {} cards: {}", seat.mID, held, cardsText(seat.mCards)));
-    }
-    if (turns > 1) violation(fmt::format("{} seats have the turn", turns));
-    if (fourteens > 1) violation(fmt::format("{} seats hold 14 cards", fourteens));
-}
-
-// Offline, the local seat pays when it declares; the winnings are credited by the result table.
-void Simulation::checkCoins(const GameManager& table) {
-    const Player& local = table.mPlayers.front();
-    const int charged = local.mDeclared ? local.mRoundPoints : 0;
-    // The result table credits a local win, once, as it shows; the credit stays when the results go, as
-    // when a return from a long pause leaves the table.
-    const ResultTable* results =
-        mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
-    if (results != nullptr && results->isShowing() && table.mRoundWinner == local.mID)
-        mHand.credited = table.mRoundWinnings;
-    const int credited = mHand.credited;
-    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins - mHand.rewards;
-    const std::int64_t chips = local.mChips - mHand.startChips;
-    if (coins != credited - charged || chips != credited - charged)
-        violation(fmt::format("the coins moved by {} and the chips by {}, the hand charged {} and paid {}",
-                              coins, chips, charged, credited));
-    if (local.mRoundPoints < 0 || local.mRoundPoints > MAX_LOSING_POINTS)
-        violation(fmt::format("the local seat loses {} points", local.mRoundPoints));
-}
-
-void Simulation::watchCoinFlights(const GameManager& table) {
-    if (!table.animated) return;
-    const Node* parent = table.mPlaces.front().mProfile->parent();
-    for (const Node* child : parent->childList()) {
-        if (child->name() != "coinFlight" || mHand.coinsSeen.contains(child)) continue;
-        mHand.coinsSeen.insert(child);
-        const Node* label = child->find("coins");
-        const Label* text = label != nullptr ? label->get<Label>() : nullptr;
-        mHand.coinsFlown += text != nullptr ? std::atoi(text->text().c_str()) : 0;
-    }
-}
-
-void Simulation::watchProgress(const GameManager& table) {
-    std::size_t signature = std::hash<std::size_t>()(table.mOpenPile.size());
-    auto mix = [&signature](std::size_t value) { signature = signature * 1000003U ^ value; };
-    mix(table.mCardsDeck.cardsLeft());
-    mix(table.mTopCard ? CardNodes::keyOf(*table.mTopCard) : CARDS);
-    mix(static_cast<std::size_t>(table.mCurrentPlayerTurn));
-    mix(static_cast<std::size_t>(table.declarations.mNoOfPlayersDeclared));
-    mix(table.animated ? 1 : 0);
-    mix(table.mShowMode ? 1 : 0);
-    for (const Player& seat : table.mPlayers) mix(seat.mCards.size() * 2 + (seat.mIsTurn ? 1 : 0));
-    if (signature != mHand.signature) {
-        mHand.signature = signature;
-        mHand.lastProgress = mClock;
-    }
+    const GameManager* table = this->table();
+    if (table == nullptr || table != mHand.table)
+        return; // A table that the sim has not yet opened a hand at.
+    if (mJudge.check(*table)) mHasAnswered = false;
 }
 
 void Simulation::saveScreen() {
@@ -791,7 +635,7 @@ Vec2 Simulation::tableMiddle() {
 // From the title's menu, by its buttons: the game against the computer, and the number of seats. The title
 // may ask something first (to rate the game), as it does before an online table.
 void Simulation::openTable() {
-    mHand = Hand{};
+    resetHand();
     if (isBroke()) return;
     const bool isChosen = tapOnTitle("IntroScene/vsComputer") &&
                           tapOnTitle(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
@@ -861,8 +705,13 @@ bool Simulation::tapWhenShown(std::string_view path) {
     return tap(*node);
 }
 
-void Simulation::newHand() {
+void Simulation::resetHand() {
     mHand = Hand{};
+    mJudge.startHand();
+}
+
+void Simulation::newHand() {
+    resetHand();
     mHand.table = table();
     if (chance(mRates.wrongShowPerHand)) mHand.isWrongShowPlanned = true;
     if (chance(mRates.quitPerHand)) mHand.quitAt = mClock + uniform(2, 90);
@@ -890,8 +739,7 @@ void Simulation::playAgain() {
 
 void Simulation::handEnded(const std::string& how) {
     ++mReport.hands;
-    if (const GameManager* table = this->table(); table != nullptr && !table->mPlayers.empty())
-        mChipsAtLastEnd = table->mPlayers.front().mChips;
+    if (const GameManager* table = this->table()) mJudge.handEnded(*table);
     mGame.app().engine.log.debug("sim: hand {} ended: {}", mReport.hands, how);
     if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
 }
@@ -901,7 +749,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
     fault("quit");
     handEnded("quit");
     // The table empties as it is left: nothing of it is checked any more.
-    mHand = Hand{};
+    resetHand();
     // As a player would: the yes of the quit question, the pause screen's quit, the pause button, whichever
     // shows; else the back key, which closes a window, pauses or asks.
     const auto shown = [this](std::string_view path) {
@@ -940,9 +788,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
         return;
     }
     for (int n = 0; n < 240 && table() != nullptr; ++n) frame();
-    // A hand that was quit may still have come to its results and their credit meanwhile: what the table
-    // stored as it was left is what the next one must start from.
-    mChipsAtLastEnd = std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
+    mJudge.tableLeft();
     if (mRun == nullptr) openTable();
 }
 
@@ -962,18 +808,18 @@ void Simulation::decide() {
         frame();
         return;
     }
-    if (table->mPlayers.empty() || !mHand.isSeen) {
+    if (table->mPlayers.empty() || !mJudge.isSeen()) {
         waitForSeats(*table);
         return;
     }
     mUnseenSince = -1;
-    if (mClock - mHand.lastProgress > stuckSeconds()) {
+    if (mClock - mJudge.lastProgress() > stuckSeconds()) {
         reportStuckHand(*table);
         quitTable(*table);
         return;
     }
     if (table->animated && !table->mPlaces.front().mProfile->isActive()) {
-        checkResults(*table);
+        mJudge.checkResults(*table);
         afterResults();
         return;
     }
@@ -1009,7 +855,7 @@ void Simulation::answerDialog() {
     const Label* label = title != nullptr ? title->get<Label>() : nullptr;
     GameManager* table = this->table();
     if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
-        mHand.isSeen) {
+        mJudge.isSeen()) {
         handEnded("wrong show");
         mHand.table = nullptr;
     }
@@ -1025,7 +871,7 @@ bool Simulation::decideAwayFromHand(GameManager* table) {
     }
     if (mIsHandStale) {
         mIsHandStale = false;
-        mChipsAtLastEnd.reset();
+        mJudge.handMissed();
         newHand();
         return true;
     }
@@ -1042,7 +888,7 @@ bool Simulation::decideAwayFromHand(GameManager* table) {
         newHand();
         return true;
     }
-    if (mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered && !mHand.isSeen &&
+    if (mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered && !mJudge.isSeen() &&
         table->mGameFinished && mRun->isRequester(*this)) {
         // The one who was to ask for the rematch has gone before his question came: the next one asks.
         askForRematch();
@@ -1081,41 +927,6 @@ void Simulation::reportStuckHand(GameManager& table) {
                     table.declarations.mNoOfPlayersDeclared, table.animated, table.localPlayer().mDeclared,
                     mHand.isTimingOut, ring.coolingDown() ? "runs" : "stands",
                     ring.node().isActive() ? "" : " hidden", ring.mId, ring.totalSecs()));
-}
-
-// Every losing seat pays what its groups cost, and the coins that fly to the winner are what they lost.
-void Simulation::checkResults(GameManager& table) {
-    int points = 0;
-    const Player* winner = table.playerById(table.mRoundWinner);
-    const Validator validator = table.validator();
-    for (const Player& seat : table.mPlayers) {
-        if (&seat == winner) {
-            if (seat.mRoundPoints != 0) violation(fmt::format("the winner loses {}", seat.mRoundPoints));
-            continue;
-        }
-        points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
-        if (winner != nullptr) checkLoss(seat, validator);
-    }
-    if (winner == nullptr) points = 0;
-    if (mHand.coinsFlown != points)
-        violation(
-            fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
-    if (winner != nullptr && table.isLocal(*winner)) ++mReport.localWins;
-}
-
-void Simulation::checkLoss(const Player& seat, const Validator& validator) {
-    // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
-    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
-        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
-    // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
-    // Seats first seen declared together (the game was away) may each have been the first.
-    const bool isFirstWrong = mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
-    const int cost = isFirstWrong && mHand.firstDeclared.size() == 1 ? MAX_LOSING_POINTS
-                                                                     : getLosingPoints(seat, validator);
-    const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
-    if (!seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() && seat.mRoundPoints != cost &&
-        !mayBeFirst)
-        violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
 }
 
 void Simulation::afterResults() {
@@ -1183,19 +994,10 @@ void Simulation::waitForTurn() {
     wait(mRun != nullptr ? 0.25f : 0.1f);
 }
 
-// However the table ended (a dialog, a declined rematch, the continue button), it stored what it held, and
-// the next one starts from that.
 void Simulation::backAtTitle() {
-    if (mTableChips) {
-        const std::int64_t stored =
-            std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
-        if (stored != *mTableChips)
-            violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
-        mChipsAtLastEnd = stored;
-        mTableChips.reset();
-    }
+    mJudge.backAtTitle();
     mIsLeaving = false;
-    mHand = Hand{};
+    resetHand();
 }
 
 // A full-screen ad covers everything until it is closed: at once, or after it has run, as players do.
@@ -1484,7 +1286,7 @@ void Simulation::waitFrames(int frames) {
 // which must come: only one that has done its part may wait for the others without end.
 bool Simulation::isInUnlimitedWait() {
     GameManager* table = this->table();
-    if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
+    if (table == nullptr || mOptions.table != TableKind::Private || mJudge.isSeen()) return false;
     return mHandsAtTable == 0 || (mHasAnswered && mRun->isRematchUnanswered(*this));
 }
 
@@ -1605,7 +1407,7 @@ void Simulation::openOnlineTable() {
     mIsOpening = true;
     mIsLeaving = false;
     mIsHandStale = false;
-    mHand = Hand{};
+    resetHand();
     mUnseenSince = -1;
     mDialogSince = -1;
     mHandsAtTable = 0;
@@ -1625,7 +1427,7 @@ void Simulation::openOnlineTable() {
     if (table() != nullptr && chance(0.06)) {
         fault("come_and_go");
         wait(uniform(0.1, 4));
-        if (table() != nullptr && !mHand.isSeen) {
+        if (table() != nullptr && !mJudge.isSeen()) {
             leaveTable();
             if (mOptions.table == TableKind::Random) --session; // and come again
         }
@@ -1796,7 +1598,7 @@ void Simulation::pauseApp(double seconds) {
     // nobody waits for it: its hand has not stalled meanwhile.
     if (const GameManager* table = this->table();
         table != nullptr && table == mHand.table && !table->isOnlineTable())
-        mHand.lastProgress += mClock - awayFrom;
+        mJudge.excuse(mClock - awayFrom);
 }
 
 // Leaves the table as a player does who has had enough: the continue button when the results show, else
@@ -1820,10 +1622,9 @@ void Simulation::checkOnline() {
     // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
-    if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
-        mTableChips = now->mPlayers.front().mChips;
+    mJudge.watchTableChips(table());
     if (mIsLeaving) return;
-    if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
+    if (GameManager* now = table(); now != nullptr && now == mHand.table && mJudge.isSeen() &&
                                     !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
         // The next hand was dealt before this game saw the last one's results (it was away, or they came
         // and went within a frame): its checks start again with the new hand.
@@ -1834,7 +1635,7 @@ void Simulation::checkOnline() {
     if (mIsHandStale) return;
     check();
     GameManager* table = this->table();
-    if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
+    if (table == nullptr || table != mHand.table || !mJudge.isSeen()) return;
     HandRecord& record = mRecord;
     if (record.key.empty()) {
         // A hand against computer seats only is this game's own.
@@ -1852,6 +1653,7 @@ void Simulation::checkOnline() {
     record.winner = table->mRoundWinner;
     for (const Player& seat : table->mPlayers) record.points[seat.mID] = seat.mRoundPoints;
     for (const Card& card : table->mOpenPile) record.pile.push_back(card.toString());
+    record.shown = mJudge.shown();
     mRun->compare(*this, record);
 }
 
@@ -1877,20 +1679,10 @@ void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
         return;
     }
     const int other = found->second.first;
-    const HandRecord& first = found->second.second;
-    const auto differs = [&](const std::string& what) {
+    compareHands(found->second.second, record, [&](const std::string& what) {
         violation(fmt::format("games {} and {} disagree on the {} of hand {}", other, game.index(), what,
                               record.key));
-    };
-    if (record.deck != first.deck) differs("deck order");
-    if (record.pile != first.pile) differs("open pile");
-    if (record.winner != first.winner) differs("winner");
-    if (record.points != first.points) differs("points");
-    for (const auto& [number, turn] : record.turns)
-        if (const auto seen = first.turns.find(number); seen != first.turns.end() && seen->second != turn) {
-            differs(fmt::format("seat to play turn {}", number));
-            break;
-        }
+    });
 }
 
 void OnlineRun::startSession() {
@@ -1992,6 +1784,7 @@ Report OnlineRun::play() {
         mReport.violations += report.violations;
         mReport.stuck += report.stuck;
         mReport.localWins += report.localWins;
+        mReport.resultsChecked += report.resultsChecked;
         mReport.messages.insert(mReport.messages.end(), report.messages.begin(), report.messages.end());
         for (const auto& [kind, count] : report.faults) mReport.faults[kind] += count;
     }
@@ -2081,6 +1874,7 @@ std::string Report::json() const {
     out["broke"] = broke;
     out["stuck"] = stuck;
     out["violations"] = violations;
+    out["results_checked"] = resultsChecked;
     out["virtual_seconds"] = std::round(virtualSeconds * 10) / 10;
     out["wall_seconds"] = std::round(wallSeconds * 100) / 100;
     out["faults"] = nlohmann::json::object();
