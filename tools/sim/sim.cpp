@@ -10,6 +10,7 @@
 #include "tools/sim/fiber.h"
 #include "tools/sim/judge.h"
 #include "tools/sim/sim_network.h"
+#include "tools/sim/wire_judge.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -372,7 +373,15 @@ private:
 class OnlineRun {
 public:
     explicit OnlineRun(const Options& options)
-        : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11) {}
+        : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11),
+          mWireJudge([this](const std::string& what) { violation(what); }) {
+        mNetwork.watch = [this](int game, bool isSent, const std::string& message) {
+            if (isSent)
+                mWireJudge.sent(game, message);
+            else
+                mWireJudge.received(game, message);
+        };
+    }
 
     Report play();
 
@@ -477,6 +486,7 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    WireJudge mWireJudge;
     /// The run's time as the games' machines keep it: it goes on while a game is in the background.
     testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace rummy::sim {
+
+/// Reads the room's calls as they cross the simulated network, game by game, and judges the master's side of
+/// the hand: it gives the first turn only once every player that it waits for has acknowledged the deal, and
+/// passes a turn on only once each of them has acknowledged the turn's discard. It waits for every player of
+/// the room who was seated for the hand, save those whose app is in the background. It knows the game only
+/// by what the game sends and is sent.
+class WireJudge {
+public:
+    using Complaint = std::function<void(const std::string& what)>;
+
+    explicit WireJudge(Complaint complain) : mComplain(std::move(complain)) {}
+
+    /// A message that game `game` hands its link, and one that its link hands it.
+    void sent(int game, const std::string& message);
+    void received(int game, const std::string& message);
+
+    /// Turns and first turns whose acknowledgements were counted.
+    int turnsChecked() const { return mTurnsChecked; }
+
+private:
+    /// One game's view of its room, as the calls tell it.
+    struct Room {
+        int actor = 0;
+        int master = 0;
+        std::set<int> players;
+        std::set<int> paused;
+        std::set<int> seated; ///< The players of the room when the hand's deck order came.
+        int hand = 0;
+        int turn = 0;
+        int masterSinceHand = -1; ///< The hand, and the turn, in which this game became the master.
+        int masterSinceTurn = -1;
+        std::set<int> discarded;                  ///< Turns whose discard was made.
+        std::map<int, std::set<int>> discardAcks; ///< By turn, who acknowledged its discard.
+        std::map<int, std::set<int>> dealAcks;    ///< By hand, who acknowledged its deal.
+    };
+
+    void onCall(int game, Room& room, int sender, const std::string& method, const std::string& argsText);
+    void checkPassed(int game, Room& room, const std::string& what, const std::set<int>& acks);
+
+    Complaint mComplain;
+    std::map<int, Room> mRooms;
+    int mTurnsChecked = 0;
+};
+
+} // namespace rummy::sim
