@@ -345,6 +345,11 @@ void Judge::checkHandRow(const GameManager& table) {
     if (table.mDealing || !table.mGameBegun || table.animated || table.mPlayerTarget == nullptr ||
         !table.mPlayerTarget->isShown())
         return;
+    // A dialog stops the table behind it, which the player leaves by its button.
+    if (mGame.app().ui.dialogBox.showingDialog()) {
+        mHand.still.clear();
+        return;
+    }
     const Player& local = localOf(table);
     const std::optional<Card>& dragged = table.hand.mDragged;
     for (std::size_t place = 0; place < local.mCards.size(); ++place) {

@@ -52,10 +52,12 @@ void WireJudge::sent(int game, const std::string& message) {
     if (method == "setPlayerTurn" && room.master == room.actor) {
         // The turn before the one given now.
         const std::optional<int> turn = intAt(args, 1);
-        if (turn && room.discarded.contains(*turn - 1) && room.masterSinceTurn < *turn - 1)
+        if (turn && room.discarded.contains(*turn - 1) && room.masterSinceTurn < *turn - 1 &&
+            !room.disturbed.contains(*turn - 1))
             checkPassed(game, room, fmt::format("turn {}", *turn - 1), room.discardAcks[*turn - 1]);
     }
-    if (method == "setFirstTurn" && room.master == room.actor && room.masterSinceHand < room.hand)
+    if (method == "setFirstTurn" && room.master == room.actor && room.masterSinceHand < room.hand &&
+        !room.disturbedHands.contains(room.hand))
         checkPassed(game, room, fmt::format("the first turn of hand {}", room.hand),
                     room.dealAcks[room.hand]);
     // The sender's own copy runs at once.
@@ -76,7 +78,10 @@ void WireJudge::received(int game, const std::string& message) {
         for (const json& player : body.value("players", json::array()))
             room.players.insert(player.value("actor", 0));
         room.players.insert(room.actor);
-    } else if (name == "PlayerEntered") {
+    } else if (name == "PlayerEntered" || name == "PlayerLeft" || name == "MasterSwitched") {
+        disturb(room);
+    }
+    if (name == "PlayerEntered") {
         room.players.insert(body.value("player", json::object()).value("actor", 0));
     } else if (name == "PlayerLeft") {
         room.players.erase(body.value("actor", 0));
@@ -114,11 +119,17 @@ void WireJudge::onCall(int /*game*/, Room& room, int sender, const std::string& 
     } else if (method == "changePlayerStatus") {
         const std::optional<int> seat = intAt(args, 0);
         if (!seat || (sender != *seat && sender != room.master)) return;
+        disturb(room);
         if (args.size() > 1 && args[1].is_boolean() && args[1].get<bool>())
             room.paused.insert(*seat);
         else
             room.paused.erase(*seat);
     }
+}
+
+void WireJudge::disturb(Room& room) {
+    room.disturbed.insert(room.turn);
+    room.disturbedHands.insert(room.hand);
 }
 
 // The master itself acknowledges at once, on its own; every other player that it waits for must have.

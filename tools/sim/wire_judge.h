@@ -10,8 +10,8 @@ namespace rummy::sim {
 /// Reads the room's calls as they cross the simulated network, game by game, and judges the master's side of
 /// the hand: it gives the first turn only once every player that it waits for has acknowledged the deal, and
 /// passes a turn on only once each of them has acknowledged the turn's discard. It waits for every player of
-/// the room who was seated for the hand, save those whose app is in the background. It knows the game only
-/// by what the game sends and is sent.
+/// the room who was seated for the hand, save those whose app is in the background; turns in which somebody
+/// came, went, paused or came back are not judged. It knows the game only by what the game sends and is sent.
 class WireJudge {
 public:
     using Complaint = std::function<void(const std::string& what)>;
@@ -40,9 +40,14 @@ private:
         std::set<int> discarded;                  ///< Turns whose discard was made.
         std::map<int, std::set<int>> discardAcks; ///< By turn, who acknowledged its discard.
         std::map<int, std::set<int>> dealAcks;    ///< By hand, who acknowledged its deal.
+        /// Turns and hands during which a player came, went, paused or came back, or the master changed: the
+        /// table repairs those in ways of its own, which are left to the other checks.
+        std::set<int> disturbed;
+        std::set<int> disturbedHands;
     };
 
     void onCall(int game, Room& room, int sender, const std::string& method, const std::string& argsText);
+    static void disturb(Room& room);
     void checkPassed(int game, Room& room, const std::string& what, const std::set<int>& acks);
 
     Complaint mComplain;
