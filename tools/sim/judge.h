@@ -30,7 +30,7 @@ struct ShownResults {
 
 /// What one game saw of an online hand, for comparison with what the others saw.
 struct HandRecord {
-    std::string key; ///< The session, the room and the hand's number in it.
+    std::string key; ///< The session, the room and the number that the room's master gave the hand.
     std::vector<std::string> deck;
     /// Whose turn each turn of the hand was, by the room's count of turns.
     std::map<int, int> turns;

@@ -354,7 +354,7 @@ private:
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
     HandRecord mRecord;
     bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
-    std::map<std::string, int> mHandsInRoom;
+    int mHandsAlone = 0;       ///< Hands against computer seats only, never counted again.
     Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
@@ -1423,7 +1423,6 @@ void Simulation::openOnlineTable() {
     mHandsAtTable = 0;
     mBudget = mRun->budget();
     mustLeave = false;
-    mHandsInRoom.clear();
     if ((!earnFreeCoins() && isBroke()) || !chooseOnlineTable()) {
         mIsOpening = false;
         return;
@@ -1648,10 +1647,14 @@ void Simulation::checkOnline() {
     if (table == nullptr || table != mHand.table || !mJudge.isSeen()) return;
     HandRecord& record = mRecord;
     if (record.key.empty()) {
-        // A hand against computer seats only is this game's own.
-        std::string room = OnlineRun::roomOf(*this);
-        if (room.empty()) room = fmt::format("alone{}", mIndex);
-        record.key = fmt::format("{}/{}/{}", session, room, ++mHandsInRoom[room]);
+        // A hand in a room has the number that its master gave it, the same for every game of the room
+        // however often it came and went; a hand against computer seats only is this game's own.
+        const std::string room = OnlineRun::roomOf(*this);
+        const auto* online = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+        if (room.empty() || online == nullptr)
+            record.key = fmt::format("{}/alone{}/{}", session, mIndex, ++mHandsAlone);
+        else
+            record.key = fmt::format("{}/{}/{}", session, room, online->hand.mHand);
         record.deck = table->mCardsDeck.cardTexts();
     }
     if (record.isSent) return;
