@@ -345,8 +345,10 @@ void Judge::checkHandRow(const GameManager& table) {
     if (table.mDealing || !table.mGameBegun || table.animated || table.mPlayerTarget == nullptr ||
         !table.mPlayerTarget->isShown())
         return;
-    // A dialog stops the table behind it, which the player leaves by its button.
-    if (mGame.app().ui.dialogBox.showingDialog()) {
+    // A dialog or the pause screen stops the table behind it; an app in the background runs no frames. The
+    // cards are judged again once the table goes on.
+    if (mGame.app().ui.dialogBox.showingDialog() || mGame.engine().isInBackground() ||
+        mGame.app().game.uiState() != UIState::GameplayScreen) {
         mHand.still.clear();
         return;
     }
@@ -374,7 +376,9 @@ void Judge::checkHandRow(const GameManager& table) {
                                   "{} ({:.0f}, {:.0f})",
                                   card.toString(), lies.x, lies.y,
                                   node.parent() != nullptr ? node.parent()->name() : "",
-                                  node.isShown() ? "" : " hidden", place, at.x, at.y));
+                                  node.isShown() ? "" : " hidden", place, at.x, at.y) +
+                      fmt::format(" (show mode {}, declared {}, seats {}, its turn {})", table.mShowMode,
+                                  local.mDeclared, table.mTotalPlayers, local.mIsTurn));
     }
     for (const Node* child : table.mPlayerTarget->childList()) {
         const CardObject* object = child->get<CardObject>();

@@ -85,7 +85,17 @@ struct FaultRates {
     double backPerDecision = 0.002;
     double pausePerDecision = 0.002;
     double wrongDeclarePerShow = 0.2;
+    // Drawn from a stream of their own, so that they leave the other choices as they were.
+    double heldDragPerTimeOut = 0.5;
+    double heldDragPerWait = 0.004;
+    double leaveStalledPerQuit = 0.3;
 };
+
+/// How long a finger that holds a card waits at most, in seconds.
+constexpr float HELD_DRAG_MOST = 40;
+/// A player who stays on the menu while his leave has not reached the room is gone from it within this long:
+/// the server lets a silent link go after 15 s, and a stall may hold what he sent for 25 s.
+constexpr double MENU_IN_ROOM_MOST = 45;
 
 bool isBelow(const Node* hit, const Node& node) {
     for (; hit != nullptr; hit = hit->parent())
@@ -159,7 +169,8 @@ public:
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
           mGame(onlineGameOptions(options, index, connector, clock, dataCache)), mJudge(judgeOf(*this)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
-          mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)) {
+          mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)),
+          mFaultRandom(options.seed * 1103515245U + 12345U * static_cast<std::uint32_t>(index + 1)) {
         mGame.app().game.onMessageRecievedEvent.subscribe(
             mSubscriptions.scope(),
             [this](const std::string& sender, const std::string& text) { onChatLine(sender, text); });
@@ -309,6 +320,11 @@ private:
     void strayInput(GameManager& table);
     void tapInFlight(GameManager& table);
     void dragInDeal(GameManager& table);
+    bool lateChance(double probability) {
+        return mOptions.faults && std::uniform_real_distribution<double>(0, 1)(mFaultRandom) < probability;
+    }
+    void holdDrag(GameManager& table, const Card& card, const std::function<bool()>& isOver);
+    void watchTitleRoom();
     std::optional<ShowPlan> wrongShow(const GameManager& table);
     std::vector<Cards> wrongGroups(const Cards& hand);
 
@@ -363,6 +379,9 @@ private:
     int mAdsSeen = 0;
     /// The chat's own chances, so that it leaves the run's other choices as they were.
     std::mt19937 mChatRandom;
+    /// The chances of the faults added last, so that they leave the run's other choices as they were.
+    std::mt19937 mFaultRandom;
+    double mAtTitleInRoomSince = -1;
     int mChatsSent = 0;
     double mUnseenSince = -1;
 };
@@ -446,6 +465,12 @@ public:
 
     /// A game's record of an online hand that reached its results: it must agree with every other game's.
     void compare(const Simulation& game, const HandRecord& record);
+
+    /// Nothing passes on the game's links for so long.
+    void stall(const Simulation& game, double seconds) {
+        Seat& seat = *mSeats.at(static_cast<std::size_t>(game.index()));
+        if (seat.connector != nullptr && !seat.ownConnector) seat.connector->stall(seconds);
+    }
 
 private:
     struct Seat {
@@ -778,6 +803,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
             break;
         }
         if (Node* yes = shown("yesButton")) {
+            // Now and then the link stalls just as the player leaves: he is on the menu before the room hears
+            // of it.
+            if (mRun != nullptr && lateChance(mRates.leaveStalledPerQuit)) {
+                fault("leave_stalled");
+                mRun->stall(*this, uniform(5, 25));
+            }
             isAnswered = tap(*yes);
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
@@ -875,6 +906,7 @@ void Simulation::answerDialog() {
 bool Simulation::decideAwayFromHand(GameManager* table) {
     if (table == nullptr) {
         // Back at the title: the run says when to go to a table again.
+        watchTitleRoom();
         backAtTitle();
         wait(0.25f);
         return true;
@@ -986,6 +1018,15 @@ void Simulation::decideInHand(GameManager& table) {
         return;
     }
     if (mHand.isTimingOut) {
+        if (!local.mCards.empty() && lateChance(mRates.heldDragPerTimeOut * 0.1)) {
+            // A finger that holds a card while the turn runs out, and lets go after.
+            fault("held_drag_time_out");
+            const Card card =
+                local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size()))));
+            holdDrag(table, card,
+                     [this, &table] { return this->table() != &table || !table.localPlayer().mIsTurn; });
+            return;
+        }
         wait(0.5f);
         return;
     }
@@ -1001,7 +1042,81 @@ void Simulation::waitForTurn() {
         chat();
         return;
     }
+    GameManager* table = this->table();
+    if (table != nullptr && lateChance(mRates.heldDragPerWait)) {
+        // A finger that holds a card of the hand, or the pile's, while another seat moves.
+        const Cards& cards = table->localPlayer().mCards;
+        const bool isPile = !table->mOpenPile.empty() && uniform(0, 1) < 0.4f;
+        if (isPile || !cards.empty()) {
+            fault("held_drag_other_move");
+            const Card card = isPile
+                                  ? table->mOpenPile.back()
+                                  : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
+            const int turn = table->mCurrentPlayerTurn;
+            const std::size_t pile = table->mOpenPile.size();
+            holdDrag(*table, card, [this, table, turn, pile] {
+                return this->table() != table || table->mCurrentPlayerTurn != turn ||
+                       table->mOpenPile.size() != pile;
+            });
+            return;
+        }
+    }
     wait(mRun != nullptr ? 0.25f : 0.1f);
+}
+
+// The finger takes the card and holds it until something happens at the table (or for long), moving a little,
+// then lets go over the hand or over the table.
+void Simulation::holdDrag(GameManager& table, const Card& card, const std::function<bool()>& isOver) {
+    const CardObject* object = table.cards.find(card);
+    const std::optional<Vec2> from = object != nullptr ? pointOn(object->node()) : std::nullopt;
+    if (!from) {
+        wait(0.25f);
+        return;
+    }
+    Input& input = mGame.engine().input;
+    input.pointerDown(*from);
+    frame();
+    Vec2 at = *from;
+    const Vec2 away = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
+    for (int move = 1; move <= 4; ++move) {
+        at = *from + (away - *from) * (static_cast<float>(move) / 4);
+        input.pointerMove(at);
+        frame();
+    }
+    // Past the happening, a moment more.
+    float held = 0;
+    for (; held < HELD_DRAG_MOST && !mShouldStop && !isOver(); held += 0.25f) {
+        wait(0.25f);
+        at += Vec2(uniform(-6, 6), uniform(-6, 6));
+        input.pointerMove(at);
+    }
+    wait(uniform(0.1, 1.5));
+    if (this->table() != &table) {
+        // The table went while the finger held the card.
+        input.pointerUp(at);
+        frame();
+        return;
+    }
+    const Vec2 to = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
+    input.pointerMove(to);
+    frame();
+    input.pointerUp(to);
+    frame();
+}
+
+// A player on the menu is in no room: the others would wait for him.
+void Simulation::watchTitleRoom() {
+    const bool inRoom = mGame.app().roomClient.inRoom();
+    if (!inRoom) {
+        mAtTitleInRoomSince = -1;
+        return;
+    }
+    if (mAtTitleInRoomSince < 0) mAtTitleInRoomSince = mClock;
+    if (mClock - mAtTitleInRoomSince > MENU_IN_ROOM_MOST) {
+        violation(fmt::format("on the menu for {:.0f} s, still in room {}", mClock - mAtTitleInRoomSince,
+                              mGame.app().roomClient.roomName()));
+        mAtTitleInRoomSince = mClock;
+    }
 }
 
 void Simulation::backAtTitle() {
