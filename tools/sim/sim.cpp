@@ -1021,8 +1021,18 @@ void Simulation::decideInHand(GameManager& table) {
         if (!local.mCards.empty() && lateChance(mRates.heldDragPerTimeOut * 0.1)) {
             // A finger that holds a card while the turn runs out, and lets go after.
             fault("held_drag_time_out");
-            const Card card =
-                local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size()))));
+            // Half the time the player draws first, and holds the card that the time-out throws.
+            if (!local.mIsCardTaken && table.mTopCard &&
+                std::uniform_int_distribution<int>(0, 1)(mFaultRandom) == 0) {
+                tapCard(*table.mTopCard);
+                wait(0.5f);
+            }
+            if (this->table() != &table) return;
+            const Cards& cards = table.localPlayer().mCards;
+            if (cards.empty()) return;
+            const Card card = cards.size() > GameManager::NUM_OF_CARDS
+                                  ? cards.back()
+                                  : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
             holdDrag(table, card,
                      [this, &table] { return this->table() != &table || !table.localPlayer().mIsTurn; });
             return;
