@@ -44,6 +44,8 @@ constexpr int CARDS = 106;
 /// this long before it was let go may never have reached the room.
 constexpr double LET_GO_WINDOW = 20;
 constexpr int ONLINE_SKIN = 0;
+/// How often a hostile peer sends something, per second of the run.
+constexpr double HOSTILE_PER_SECOND = 0.01;
 
 /// The reaction of a player who is in no hurry, in seconds.
 constexpr float THINK_FROM = 0.25f;
@@ -393,12 +395,15 @@ class OnlineRun {
 public:
     explicit OnlineRun(const Options& options)
         : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11),
-          mWireJudge([this](const std::string& what) { violation(what); }) {
+          mWireJudge([this](const std::string& what) { violation(what); }),
+          mHostileRandom(options.seed * 22695477U + 3) {
         mNetwork.watch = [this](int game, bool isSent, const std::string& message) {
-            if (isSent)
-                mWireJudge.sent(game, message);
-            else
+            if (!isSent) {
                 mWireJudge.received(game, message);
+                return;
+            }
+            mWireJudge.sent(game, message);
+            if (mOptions.faults) keepCall(game, message);
         };
     }
 
@@ -493,6 +498,7 @@ private:
     void startSession();
     void strikeNetwork();
     void watchLetGo(Seat& seat);
+    void keepCall(int game, const std::string& message);
     Seat& target();
     bool chance(double probability) {
         return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
@@ -529,6 +535,12 @@ private:
     double mStallRate = 0;
     double mCutRate = 0;
     double mRestartAt = -1;
+
+    // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
+    void actHostile();
+    std::mt19937 mHostileRandom;
+    /// The calls of the hand that each game sent last, for a peer that sends them again later.
+    std::map<int, std::vector<std::pair<std::string, nlohmann::json>>> mSentCalls;
 };
 
 Report Simulation::play() {
@@ -1850,8 +1862,81 @@ OnlineRun::Seat& OnlineRun::target() {
     return *mSeats.at(std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(mRandom));
 }
 
+// The hand's calls that a hostile peer may send again, long after.
+void OnlineRun::keepCall(int game, const std::string& message) {
+    static const std::set<std::string> HAND_CALLS{
+        "onNewCardTaken", "onDiscardCardTaken", "onCardDroppedByOtherPlayer",
+        "cardAddedAck",   "cardDiscardedAck",   "setPlayerTurn",
+        "setFirstTurn",   "setNextTurn",        "dealACK"};
+    if (message.find("\"RoomCall\"") == std::string::npos) return;
+    const nlohmann::json request = nlohmann::json::parse(message, nullptr, false);
+    if (!request.is_object() || !request.contains("body") || !request["body"].is_object()) return;
+    const std::string method = request["body"].value("method", "");
+    if (!HAND_CALLS.contains(method)) return;
+    auto& calls = mSentCalls[game];
+    calls.emplace_back(method, request["body"].value("args", nlohmann::json::array()));
+    if (calls.size() > 40) calls.erase(calls.begin());
+}
+
+// A peer that names another seat in its moves, a master whose deck order is no whole stock, and calls sent
+// again long after their turn: every game must let them pass, and the checks see what they changed.
+void OnlineRun::actHostile() {
+    auto& random = mHostileRandom;
+    const auto index = std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(random);
+    Simulation& game = *mSeats.at(index)->game;
+    GameManager* table = game.table();
+    if (table == nullptr || !table->isNetworkPlay() || table->mPlayers.empty() || roomOf(game).empty())
+        return;
+    const auto* photon = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+    net::RoomClient& client = table->mPhotonMgr->roomClient();
+    if (photon == nullptr || !client.inRoom()) return;
+    const int turn = photon->hand.mTurn;
+    const int actor = actorOf(game);
+    std::vector<const Player*> others;
+    for (const Player& seat : table->mPlayers)
+        if (seat.mID != actor) others.push_back(&seat);
+    const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+    if (kind == 0 && !others.empty()) {
+        fault("hostile_other_sender");
+        const Player& other =
+            *others.at(std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random));
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0: client.call("onNewCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
+        case 1: client.call("onDiscardCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
+        case 2: client.call("setNextTurn", net::RpcTarget::Others, {other.mID, turn}); break;
+        default:
+            if (other.mCards.empty()) break;
+            const Card& card = other.mCards.at(
+                std::uniform_int_distribution<std::size_t>(0, other.mCards.size() - 1)(random));
+            client.call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
+                        {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
+        }
+    } else if (kind == 1) {
+        fault("hostile_deck_order");
+        std::vector<int> order(CARDS);
+        for (int i = 0; i < CARDS; ++i) order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+        case 0: order.pop_back(); break;       // A card short.
+        case 1: order[3] = order[70]; break;   // One card twice.
+        default: order[10] = CARDS + 5; break; // No card of the stock.
+        }
+        client.call("setCardIndices", net::RpcTarget::Others, {order, photon->hand.mHand + 1});
+    } else {
+        auto& calls = mSentCalls[static_cast<int>(index)];
+        // One of the older calls, not of the turn in progress.
+        if (calls.size() < 10) return;
+        fault("stale_call");
+        const auto& [method, args] =
+            calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
+        client.call(method, net::RpcTarget::Others, args);
+    }
+}
+
 void OnlineRun::strikeNetwork() {
     const double frame = mOptions.frame;
+    if (std::uniform_real_distribution<double>(0, 1)(mHostileRandom) < HOSTILE_PER_SECOND * frame)
+        actHostile();
     if (mStallRate > 0 && chance(mStallRate * frame)) {
         Seat& seat = target();
         const double seconds = chance(0.8) ? uniform(0.3, 5) : uniform(5, 25);

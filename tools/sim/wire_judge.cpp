@@ -53,7 +53,7 @@ void WireJudge::sent(int game, const std::string& message) {
         // The turn before the one given now.
         const std::optional<int> turn = intAt(args, 1);
         if (turn && room.discarded.contains(*turn - 1) && room.masterSinceTurn < *turn - 1 &&
-            !room.disturbed.contains(*turn - 1))
+            !room.disturbed.contains(*turn - 1) && !room.asked.contains(*turn - 1))
             checkPassed(game, room, fmt::format("turn {}", *turn - 1), room.discardAcks[*turn - 1]);
     }
     if (method == "setFirstTurn" && room.master == room.actor && room.masterSinceHand < room.hand &&
@@ -114,6 +114,11 @@ void WireJudge::onCall(int /*game*/, Room& room, int sender, const std::string& 
         const std::optional<int> turn = intAt(args, 4);
         if (seat && turn && *turn == room.turn && (sender == *seat || sender == room.master))
             room.discarded.insert(*turn);
+    } else if (method == "setNextTurn") {
+        // The player to move may ask the master to go on: the master does, without more acknowledgements.
+        const std::optional<int> seat = intAt(args, 0);
+        const std::optional<int> turn = intAt(args, 1);
+        if (seat && turn && (sender == *seat || sender == room.master)) room.asked.insert(*turn);
     } else if (method == "cardDiscardedAck") {
         if (const std::optional<int> turn = intAt(args, 1)) room.discardAcks[*turn].insert(sender);
     } else if (method == "changePlayerStatus") {

@@ -11,7 +11,8 @@ namespace rummy::sim {
 /// the hand: it gives the first turn only once every player that it waits for has acknowledged the deal, and
 /// passes a turn on only once each of them has acknowledged the turn's discard. It waits for every player of
 /// the room who was seated for the hand, save those whose app is in the background; turns in which somebody
-/// came, went, paused or came back are not judged. It knows the game only by what the game sends and is sent.
+/// came, went, paused or came back, or whose player asked the master to go on, are not judged. It knows the
+/// game only by what the game sends and is sent.
 class WireJudge {
 public:
     using Complaint = std::function<void(const std::string& what)>;
@@ -38,6 +39,7 @@ private:
         int masterSinceHand = -1; ///< The hand, and the turn, in which this game became the master.
         int masterSinceTurn = -1;
         std::set<int> discarded;                  ///< Turns whose discard was made.
+        std::set<int> asked;                      ///< Turns whose player asked the master to go on.
         std::map<int, std::set<int>> discardAcks; ///< By turn, who acknowledged its discard.
         std::map<int, std::set<int>> dealAcks;    ///< By hand, who acknowledged its deal.
         /// Turns and hands during which a player came, went, paused or came back, or the master changed: the
