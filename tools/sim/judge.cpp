@@ -113,6 +113,7 @@ void compareHands(const HandRecord& first, const HandRecord& other,
     if (other.pile != first.pile) differs("open pile");
     if (other.winner != first.winner) differs("winner");
     if (other.points != first.points) differs("points");
+    if (other.seated != first.seated) differs("seats of the room's players");
     if (other.shown && first.shown) {
         if (other.shown->winner != first.shown->winner) differs("winner's row");
         if (other.shown->amounts != first.shown->amounts) differs("amounts that the rows show");
@@ -151,6 +152,7 @@ bool Judge::check(const GameManager& table) {
     checkPile(table);
     checkHandRow(table);
     readResultRows(table);
+    checkSeating(table);
     return isNew;
 }
 
@@ -464,6 +466,25 @@ void Judge::readResultRows(const GameManager& table) {
     if (won && *won != lost)
         mComplain(fmt::format("the winner's row shows +${}, the others' rows -${}", *won, lost));
     mHand.shown = shown;
+}
+
+// As the first turn of an online hand begins (after a rematch too), every player of the room has a seat of
+// his own, and every seat that no computer plays is a player's of the room.
+void Judge::checkSeating(const GameManager& table) {
+    if (mHand.seated || !table.isNetworkPlay() || table.mDealing || table.mCurrentPlayerTurn <= 0) return;
+    const net::RoomClient& client = table.mPhotonMgr->roomClient();
+    if (!client.inRoom()) return;
+    std::set<int> seated;
+    for (const Player& seat : table.mPlayers)
+        if (!seat.mIsAI && !seat.mDropped) seated.insert(seat.mID);
+    std::set<int> players;
+    for (const net::RoomPlayer& player : client.playerList()) players.insert(player.actorNumber);
+    mHand.seated = seated;
+    for (const int player : players)
+        if (!seated.contains(player))
+            mComplain(fmt::format("player {} of the room has no seat at the table", player));
+    for (const int seat : seated)
+        if (!players.contains(seat)) mComplain(fmt::format("seat {} is played by nobody of the room", seat));
 }
 
 // The chips from one table or hand to the next.

@@ -39,6 +39,7 @@ struct HandRecord {
     std::map<int, int> points; ///< By seat id.
     std::vector<std::string> pile;
     std::optional<ShownResults> shown;
+    std::set<int> seated; ///< The seats that a player of the room plays, as the first turn began.
 };
 
 /// Names each way in which two games' records of one hand disagree.
@@ -70,6 +71,8 @@ public:
     void addReward(int coins) { mHand.rewards += coins; }
     /// The rows of this hand's result screen, once read.
     const std::optional<ShownResults>& shown() const { return mHand.shown; }
+    /// Online: the seats that the room's players play, read as the hand's first turn began.
+    const std::optional<std::set<int>>& seated() const { return mHand.seated; }
 
     // The chips from one table or hand to the next.
     /// The hand has ended: the next starts from what the local seat holds now.
@@ -95,6 +98,7 @@ private:
     void checkPile(const GameManager& table);
     void checkHandRow(const GameManager& table);
     void readResultRows(const GameManager& table);
+    void checkSeating(const GameManager& table);
     /// Whether a node that should lie at `at` of its parent has stood elsewhere for too long.
     bool isMisplaced(const Node& node, std::size_t key, bool isAtPlace);
     std::int64_t storedChips() const;
@@ -129,6 +133,7 @@ private:
         std::map<std::size_t, Still> still; ///< Where each card node stood still last, by its key.
         std::set<std::size_t> misplaced;    ///< Cards already reported out of place.
         bool isPileReported = false;
+        std::optional<std::set<int>> seated;
     } mHand;
 };
 
