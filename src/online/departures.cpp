@@ -307,13 +307,9 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
     const std::string reason = reasonOf(player);
     photon.log().debug("OnPlayerLeftRoom: {}, reason: {}, humans: {}", player.actorNumber, reason,
                        photon.mNumOfActivePlayers);
+    // Nobody to play with before the hand, also for those still waiting in a room not yet seated, at either
+    // kind of table: computer players take the seats.
     if (photon.matchmaking.isWaiting() || photon.mNumOfActivePlayers <= 0) {
-        // Nobody to play with before the hand: at a random table computer players take the seats; a private
-        // table waits for the friends who have its code.
-        if (photon.isPrivateTable()) {
-            photon.log().debug("OnPlayerLeftRoom: the private table waits for its players");
-            return;
-        }
         if (!table.mGameBegun) photon.matchmaking.fallBackToComputers();
         return;
     }

@@ -371,7 +371,11 @@ bool Matchmaking::defersLeave(const net::RoomPlayer& player) {
     GameManager& table = photon.table();
     if (!photon.isPrivateTable() || photon.isMasterClient()) return false;
     const bool seatedNotDealt = !mIsWaiting && !table.mPlayers.empty() && !table.mGameBegun;
-    if (!mIsWaiting && !seatedNotDealt) return false;
+    // The master names the players as the room fills: a room that was full may have been named already,
+    // by a call that is still on its way. One that was not full has been named by nobody.
+    net::RoomClient& client = photon.roomClient();
+    const bool wasFull = mIsWaiting && client.playerCount() + 1 >= client.roomMaxPlayers();
+    if (!seatedNotDealt && !wasFull) return false;
     photon.log().debug("OnPlayerLeftRoom: {} left before the deal, handled with it", player.actorNumber);
     mLeftBeforeDeal.push_back(player);
     return true;

@@ -54,7 +54,8 @@ public:
     bool isWaiting() const { return mIsWaiting; }
 
     /// A player who leaves a private room between its filling and the deck order is still in the seats that
-    /// the master gives: this client keeps his leave until it deals that hand too, and says so.
+    /// the master gives: this client keeps his leave until it deals that hand too, and says so. A leave
+    /// from a room that was not full yet is not kept: nobody can have been seated.
     bool defersLeave(const net::RoomPlayer& player);
     /// The hand is being dealt: the leaves kept meanwhile are handled now.
     void replayLeaves();

@@ -26,6 +26,7 @@ public:
 
     void ToggleMusic();
     void ToggleFX();
+    bool isFXEnabled() const { return mPreferences.isSFXEnabled(); }
 
     Event<bool /*muted*/> onMusicToggleEvent;
     Event<bool /*muted*/> onFXToggleEvent;

@@ -34,12 +34,13 @@ Steps Deal::dealCardsEx() {
         receiver = table.turns.getNextPlayer(receiver).mID;
         co_await seconds(0.01f);
     }
+    // The open card, the cut joker and the marks run on their own while the deal keeps its pace.
     co_await seconds(0.2f);
-    co_await dealOpenCard();
+    table.start(dealOpenCard());
     co_await seconds(0.35f);
-    co_await dealJoker();
+    table.start(dealJoker());
     co_await seconds(0.35f);
-    co_await markJokers();
+    table.start(markJokers());
     dealTopCard();
     co_await seconds(1);
 

@@ -151,6 +151,8 @@ void Draggable::endHandDrag(bool isInside, int gap) {
         }
         hand.realignCards();
         mTable.mPlayerTimeOut = false;
+        // The drag's start froze the other cards; the swallowed drag frees them as any drag's end does.
+        hand.makeCardsDraggable(std::nullopt, true, DRAGGABLE_AGAIN);
         return;
     }
     if (isInside) {

@@ -123,6 +123,7 @@ void GameManager::onCreate() {
     mServices.links.onTimerTimeOut.subscribe(scope, [this](int playerID) { turns.onTimedOut(playerID); });
     scheduler().everyFrame(scope, [this](float seconds) { mClock += seconds; });
     mServices.onApplicationPause.subscribe(scope, [this](bool isPaused) { handlePause(isPaused); });
+    mServices.sound.onFXToggleEvent.subscribe(scope, [this](bool muted) { onEffectsToggled(muted); });
     // The pointers over the stock and the pile bob, so that a new player sees where to draw from.
     for (Node* pointer : {mDeckHand, mDiscardHand}) {
         if (pointer == nullptr) continue;
@@ -309,9 +310,17 @@ void GameManager::setTurnHint(const std::string& text) {
     mTurnHint->setText(text);
 }
 
+// The table's switch is the effects switch of the settings and the pause screen, shown at the table: a
+// store that holds a different "sound" from an older run follows the effects.
 void GameManager::getSoundSettings() {
-    mIsSoundEnabled = mServices.store.getInt(PREFERENCE_SOUND, 1) == 1;
+    mIsSoundEnabled = mServices.sound.isFXEnabled();
     setSoundToggle();
+}
+
+void GameManager::onEffectsToggled(bool muted) {
+    mIsSoundEnabled = !muted;
+    setSoundToggle();
+    saveSoundPreferences();
 }
 
 void GameManager::setSoundToggle() {
@@ -320,9 +329,12 @@ void GameManager::setSoundToggle() {
     if (Node* off = mSoundToggle->find("mute")) off->setActive(!mIsSoundEnabled);
 }
 
+// The effects switch tells the table back, through its event, so that the icon and "sound" follow.
 void GameManager::onSoundSettingChanged() {
-    mIsSoundEnabled = !mIsSoundEnabled;
-    setSoundToggle();
+    mServices.sound.ToggleFX();
+}
+
+void GameManager::saveSoundPreferences() {
     mServices.store.setInt(PREFERENCE_SOUND, mIsSoundEnabled ? 1 : 0);
     mServices.store.flush();
 }

@@ -265,6 +265,8 @@ private:
 
     void getSoundSettings();
     void setSoundToggle();
+    void saveSoundPreferences();
+    void onEffectsToggled(bool muted);
     void getRandomPlayers(int reqCount);
 
     TableServices mServices;

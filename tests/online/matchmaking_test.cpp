@@ -134,31 +134,36 @@ TEST(PrivateTable, AFriendJoinsByTheCode) {
     EXPECT_EQ(pings.size(), 3U);
 }
 
-// A friend who joins a private table of four and goes again before it is full leaves the others waiting
-// in the room, the maker and the friend who came before him, for the friends who have the code.
-TEST(PrivateTable, AFriendWhoComesAndGoesLeavesTheOthersWaiting) {
-    OnlinePlayers players(4);
-    players.openTable(0, Constants::PRIVATE_TABLE, 4);
-    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
-    const std::string code = players.photon(0).mRoomCode;
-    players.openTable(1, Constants::PRIVATE_TABLE, 4, code);
-    players.openTable(2, Constants::PRIVATE_TABLE, 4, code);
-    ASSERT_TRUE(
-        players.runUntil([&] { return players.client(1).inRoom() && players.client(2).inRoom(); }, 5));
-    players[2].engine().scenes.replace(Game::INTROSCENENAME);
-    players.run(3);
-    for (std::size_t i : {0U, 1U}) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(players.table(i).mLaunch.mGameMode, Constants::PRIVATE_TABLE);
-        EXPECT_TRUE(players.client(i).inRoom());
-        EXPECT_FALSE(players.isSeated(i));
+// Whoever leaves a private room before it is seated leaves the others with nobody to play with: each falls
+// back to a table of computer players and leaves the room, so that a newcomer with the code waits with
+// nobody. Told by a friend who comes and goes, and by the maker who quits after a friend came.
+TEST(PrivateTable, ALeaveBeforeTheSeatingSendsTheOthersToComputerPlayers) {
+    for (const std::size_t leaver : {2U, 0U}) {
+        SCOPED_TRACE(leaver);
+        OnlinePlayers players(4);
+        players.openTable(0, Constants::PRIVATE_TABLE, 4);
+        ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+        const std::string code = players.photon(0).mRoomCode;
+        players.openTable(1, Constants::PRIVATE_TABLE, 4, code);
+        if (leaver == 2) players.openTable(2, Constants::PRIVATE_TABLE, 4, code);
+        ASSERT_TRUE(players.runUntil(
+            [&] { return players.client(1).inRoom() && (leaver != 2 || players.client(2).inRoom()); }, 5));
+        players[leaver].engine().scenes.replace(Game::INTROSCENENAME);
+        players.run(3);
+        for (std::size_t i : {0U, 1U}) {
+            if (i == leaver) continue;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(players.table(i).mLaunch.mGameMode, Constants::FAKE_MULTIPLAYER);
+            EXPECT_FALSE(players.client(i).inRoom());
+            EXPECT_FALSE(players[i].app().ui.dialogBox.showingDialog()) << "a fall-back is no error";
+            EXPECT_EQ(players.table(i).mPlayers.size(), 4U);
+            EXPECT_TRUE(players.table(i).mGameBegun) << "the computer players' hand is dealt";
+        }
+        players.openTable(3, Constants::PRIVATE_TABLE, 4, code);
+        players.run(3);
+        EXPECT_FALSE(players.client(3).inRoom() && players.client(3).playerCount() > 1)
+            << "nobody waits behind the code";
     }
-
-    players.openTable(2, Constants::PRIVATE_TABLE, 4, code);
-    players.openTable(3, Constants::PRIVATE_TABLE, 4, code);
-    ASSERT_TRUE(players.runUntil([&] { return players.table(3).mCurrentPlayerTurn > 0; }, 15));
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(players.table(i).mPlayers.size(), 4U);
-    expectSameTable(players, {0, 1, 2, 3});
 }
 
 // The friend who fills a private table goes at once, before the master's call to seat the room reaches the

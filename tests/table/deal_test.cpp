@@ -27,6 +27,21 @@ TEST(Deal, DealsThirteenToEachSeatAndGivesTheLocalPlayerTheFirstTurn) {
     EXPECT_EQ(table.cardsOnTable().size(), 106U - table.mCardsDeck.cardsLeft());
 }
 
+// The open card, the cut joker and the marks take their own time while the deal goes on: the first turn
+// comes 0.2 + 0.35 + 0.35 + 1 seconds after the last dealt card.
+TEST(Deal, TheFirstTurnFollowsTheLastDealtCardByItsOwnPauses) {
+    TestGame game;
+    GameManager& table = openTable(game, 4);
+    const std::size_t afterDeal = 106U - 52;
+    while (table.mCardsDeck.cardsLeft() > afterDeal) game.run();
+    const double lastCard = game.clock.seconds;
+    while (!table.localPlayer().mIsTurn && game.clock.seconds < lastCard + 5) game.run();
+    EXPECT_NEAR(game.clock.seconds - lastCard, 1.9, 2.5 * TestGame::FRAME);
+    ASSERT_TRUE(table.mJokerCard.has_value());
+    EXPECT_EQ(table.mOpenPile.size(), 1U);
+    EXPECT_TRUE(table.mTopCard.has_value());
+}
+
 TEST(Deal, OpponentsCardsRestHiddenAtTheirSeatsTurnedTowardsThemAtHalfSize) {
     struct Case {
         int seats;

@@ -1,4 +1,5 @@
 #include "tests/support/game/test_game.h"
+#include "tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,44 @@ TEST(Drag, TheDraggedCardIsUnderTheFingerInTheNextFrame) {
     game.run(1);
     EXPECT_EQ(framesUnderFinger, 28);
     EXPECT_TRUE(contains(table.localPlayer().mCards, card));
+}
+
+// The first drag off the hand after a time-out is swallowed, but it leaves the hand as it found it: the next
+// drag off the hand throws, and a drag within it orders.
+TEST(Drag, TheDragSwallowedAfterATimeOutLeavesTheOtherCardsDraggable) {
+    TestGame game;
+    GameManager& table = openTable(game, 2);
+    Player& local = table.localPlayer();
+    while (!local.mIsTurn) game.run();
+    while (local.mIsTurn) game.run(1);
+    ASSERT_TRUE(table.mPlayerTimeOut) << "the ring ran out and played the turn";
+    while (!local.mIsTurn) game.run();
+    game.run(1);
+    game.tapAt(TestGame::centreOf(nodeOf(table, *table.mTopCard)));
+    game.run(1);
+    ASSERT_EQ(local.mCards.size(), 14U);
+
+    const auto dragOff = [&](std::size_t place, Vec2 to) {
+        const Card card = local.mCards.at(place);
+        game.engine().stage.layOut();
+        game.drag(TestGame::centreOf(nodeOf(table, card)) + Vec2(-25, 0), to);
+        game.run(1);
+        return card;
+    };
+    const Vec2 pile = TestGame::centreOf(*table.mDiscardArea);
+    const Card swallowed = dragOff(3, pile);
+    EXPECT_EQ(local.mCards.size(), 14U) << "the first drag after the time-out throws nothing";
+    EXPECT_TRUE(contains(local.mCards, swallowed));
+    EXPECT_FALSE(table.mPlayerTimeOut);
+
+    const Vec2 firstSlot = TestGame::centreOf(nodeOf(table, local.mCards.front())) + Vec2(-25, 0);
+    const Card moved = dragOff(1, firstSlot - Vec2(30, 0));
+    EXPECT_EQ(local.mCards.front(), moved) << "a drag within the hand orders it";
+
+    const Card thrown = dragOff(8, pile);
+    EXPECT_EQ(local.mCards.size(), 13U) << "the next drag off the hand throws";
+    EXPECT_FALSE(contains(local.mCards, thrown));
+    EXPECT_EQ(table.mOpenPile.back(), thrown);
 }
 
 } // namespace

@@ -87,14 +87,33 @@ TEST(Table, AHintFadesInAndOut) {
     EXPECT_FALSE(hint.isActive());
 }
 
-TEST(Table, TheSoundSwitchShowsAndStoresItself) {
+// The table's switch is the effects switch: muted, no effect plays, and the settings' switch says so too.
+TEST(Table, TheSoundSwitchSilencesTheEffectsAndAgreesWithThePauseScreen) {
     TestGame game;
-    GameManager& table = openTable(game, 2);
+    openTable(game, 2);
     EXPECT_TRUE(game.node("soundToggle/sound").isActive());
     EXPECT_FALSE(game.node("soundToggle/mute").isActive());
-    table.onSoundSettingChanged();
-    EXPECT_EQ(game.engine().store.getInt(GameManager::PREFERENCE_SOUND, 1), 0);
+    game.run(2);
+    ASSERT_FALSE(game.audio.played.empty()) << "the deal is heard";
+
+    game.tap("soundToggle");
+    game.run(0.5f);
     EXPECT_TRUE(game.node("soundToggle/mute").isActive());
+    EXPECT_FALSE(game.node("soundToggle/sound").isActive());
+    EXPECT_EQ(game.engine().store.getInt(GameManager::PREFERENCE_SOUND, 1), 0);
+    EXPECT_FALSE(game.app().preferences.isSFXEnabled());
+    game.audio.played.clear();
+    game.run(4);
+    EXPECT_TRUE(game.audio.played.empty()) << "the rest of the deal is silent";
+
+    game.tap("gameplayScreen/pauseButton");
+    game.run(1);
+    EXPECT_FALSE(game.node("sfxRow/tick").isActive());
+    game.tap("sfxRow");
+    game.run(0.5f);
+    EXPECT_TRUE(game.app().preferences.isSFXEnabled());
+    EXPECT_TRUE(game.node("soundToggle/sound").isActive()) << "the table's icon follows the pause screen";
+    EXPECT_EQ(game.engine().store.getInt(GameManager::PREFERENCE_SOUND, 0), 1);
 }
 
 TEST(Table, AnEmptyStockEndsTheHandWithNobodyPaying) {
