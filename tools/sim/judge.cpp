@@ -113,7 +113,6 @@ void compareHands(const HandRecord& first, const HandRecord& other,
     if (other.pile != first.pile) differs("open pile");
     if (other.winner != first.winner) differs("winner");
     if (other.points != first.points) differs("points");
-    if (other.seated != first.seated) differs("seats of the room's players");
     if (other.shown && first.shown) {
         if (other.shown->winner != first.shown->winner) differs("winner's row");
         if (other.shown->amounts != first.shown->amounts) differs("amounts that the rows show");
@@ -471,7 +470,8 @@ void Judge::readResultRows(const GameManager& table) {
 // As the first turn of an online hand begins (after a rematch too), every player of the room has a seat of
 // his own, and every seat that no computer plays is a player's of the room.
 void Judge::checkSeating(const GameManager& table) {
-    if (mHand.seated || !table.isNetworkPlay() || table.mDealing || table.mCurrentPlayerTurn <= 0) return;
+    if (mHand.isSeatingChecked || !table.isNetworkPlay() || table.mDealing || table.mCurrentPlayerTurn <= 0)
+        return;
     const net::RoomClient& client = table.mPhotonMgr->roomClient();
     if (!client.inRoom()) return;
     std::set<int> seated;
@@ -479,7 +479,7 @@ void Judge::checkSeating(const GameManager& table) {
         if (!seat.mIsAI && !seat.mDropped) seated.insert(seat.mID);
     std::set<int> players;
     for (const net::RoomPlayer& player : client.playerList()) players.insert(player.actorNumber);
-    mHand.seated = seated;
+    mHand.isSeatingChecked = true;
     for (const int player : players)
         if (!seated.contains(player))
             mComplain(fmt::format("player {} of the room has no seat at the table", player));

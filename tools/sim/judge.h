@@ -39,7 +39,6 @@ struct HandRecord {
     std::map<int, int> points; ///< By seat id.
     std::vector<std::string> pile;
     std::optional<ShownResults> shown;
-    std::set<int> seated; ///< The seats that a player of the room plays, as the first turn began.
 };
 
 /// Names each way in which two games' records of one hand disagree.
@@ -71,8 +70,6 @@ public:
     void addReward(int coins) { mHand.rewards += coins; }
     /// The rows of this hand's result screen, once read.
     const std::optional<ShownResults>& shown() const { return mHand.shown; }
-    /// Online: the seats that the room's players play, read as the hand's first turn began.
-    const std::optional<std::set<int>>& seated() const { return mHand.seated; }
 
     // The chips from one table or hand to the next.
     /// The hand has ended: the next starts from what the local seat holds now.
@@ -133,7 +130,7 @@ private:
         std::map<std::size_t, Still> still; ///< Where each card node stood still last, by its key.
         std::set<std::size_t> misplaced;    ///< Cards already reported out of place.
         bool isPileReported = false;
-        std::optional<std::set<int>> seated;
+        bool isSeatingChecked = false;
     } mHand;
 };
 

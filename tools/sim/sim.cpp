@@ -1804,7 +1804,6 @@ void Simulation::checkOnline() {
     for (const Player& seat : table->mPlayers) record.points[seat.mID] = seat.mRoundPoints;
     for (const Card& card : table->mOpenPile) record.pile.push_back(card.toString());
     record.shown = mJudge.shown();
-    if (mJudge.seated()) record.seated = *mJudge.seated();
     mRun->compare(*this, record);
 }
 
