@@ -55,8 +55,8 @@ struct Reading {
     int cost = 0;
 };
 
-Reading read(const std::vector<Cards>& groups, const std::vector<Kind>& kinds, int wildFace) {
-    // The declaration: groups up to the first that is none.
+/// The declaration: the groups up to the first that is none.
+bool wins(const std::vector<Cards>& groups, const std::vector<Kind>& kinds) {
     int cards = 0;
     int sequences = 0;
     bool hasPure = false;
@@ -71,32 +71,33 @@ Reading read(const std::vector<Cards>& groups, const std::vector<Kind>& kinds, i
         if (kinds[i] == Kind::Run) ++sequences;
         if (count >= LONG_GROUP) hasLong = true;
     }
-    Reading reading;
-    reading.wins = cards >= CARDS_SHOWN && sequences >= SEQUENCES_TO_WIN && hasPure && hasLong;
-    if (reading.wins) return reading;
+    return cards >= CARDS_SHOWN && sequences >= SEQUENCES_TO_WIN && hasPure && hasLong;
+}
 
-    // The price: every group counts, wherever it lies.
-    sequences = 0;
-    hasPure = false;
+/// The price of a losing hand: every group counts, wherever it lies.
+int price(const std::vector<Cards>& groups, const std::vector<Kind>& kinds, int wildFace) {
+    int sequences = 0;
+    bool hasPure = false;
     int loose = 0;
     int sets = 0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Cards& group = groups[i];
-        if (kinds[i] == Kind::PureRun || kinds[i] == Kind::PureRuns) {
+        const Kind kind = kinds[i];
+        const int count = size(groups[i]);
+        if (kind == Kind::PureRun || kind == Kind::PureRuns) {
             hasPure = true;
-            sequences += size(group) >= DOUBLE_RUN ? 2 : 1;
-        } else if (kinds[i] == Kind::Run) {
-            ++sequences;
+            sequences += count >= DOUBLE_RUN ? 2 : 1;
         }
-        if (kinds[i] == Kind::Set) sets += sum(group, wildFace);
-        if (kinds[i] == Kind::None || kinds[i] == Kind::PureRuns) loose += sum(group, wildFace);
+        if (kind == Kind::Run) ++sequences;
+        if (kind == Kind::Set) sets += sum(groups[i], wildFace);
+        if (kind == Kind::None || kind == Kind::PureRuns) loose += sum(groups[i], wildFace);
     }
-    if (!hasPure) {
-        reading.cost = MOST_POINTS;
-    } else {
-        reading.cost = std::min(MOST_POINTS, sequences >= SEQUENCES_TO_WIN ? loose : loose + sets);
-    }
-    return reading;
+    if (!hasPure) return MOST_POINTS;
+    return std::min(MOST_POINTS, sequences >= SEQUENCES_TO_WIN ? loose : loose + sets);
+}
+
+Reading read(const std::vector<Cards>& groups, const std::vector<Kind>& kinds, int wildFace) {
+    if (wins(groups, kinds)) return Reading{.wins = true, .cost = 0};
+    return Reading{.wins = false, .cost = price(groups, kinds, wildFace)};
 }
 
 } // namespace

@@ -355,32 +355,8 @@ void Judge::checkHandRow(const GameManager& table) {
     }
     const Player& local = localOf(table);
     const std::optional<Card>& dragged = table.hand.mDragged;
-    for (std::size_t place = 0; place < local.mCards.size(); ++place) {
-        const Card& card = local.mCards[place];
-        const CardObject* object = table.cards.find(card);
-        const std::size_t key = CardNodes::keyOf(card);
-        if (object == nullptr) {
-            if (mHand.misplaced.insert(key).second)
-                mComplain(fmt::format("the hand's card {} has no node", card.toString()));
-            continue;
-        }
-        // While a card is dragged, the row keeps a gap for it.
-        if (dragged) continue;
-        const Node& node = object->node();
-        const Vec2 at = table.hand.slot(static_cast<int>(place));
-        const Vec2 lies = node.localPosition();
-        const bool isAtPlace = node.parent() == table.mPlayerTarget && node.isShown() &&
-                               std::abs(lies.x - at.x) < PLACE_TOLERANCE &&
-                               std::abs(lies.y - at.y) < PLACE_TOLERANCE;
-        if (isMisplaced(node, key, isAtPlace))
-            mComplain(fmt::format("the hand's card {} rests at ({:.0f}, {:.0f}) under \"{}\"{}, not at place "
-                                  "{} ({:.0f}, {:.0f})",
-                                  card.toString(), lies.x, lies.y,
-                                  node.parent() != nullptr ? node.parent()->name() : "",
-                                  node.isShown() ? "" : " hidden", place, at.x, at.y) +
-                      fmt::format(" (show mode {}, declared {}, seats {}, its turn {})", table.mShowMode,
-                                  local.mDeclared, table.mTotalPlayers, local.mIsTurn));
-    }
+    for (std::size_t place = 0; place < local.mCards.size(); ++place)
+        checkHandCard(table, local.mCards[place], place);
     for (const Node* child : table.mPlayerTarget->childList()) {
         const CardObject* object = child->get<CardObject>();
         if (object == nullptr || !child->isActive() || contains(local.mCards, object->card())) continue;
@@ -391,7 +367,32 @@ void Judge::checkHandRow(const GameManager& table) {
     }
 }
 
-// A node that moves, or lies at its place, starts the count again.
+void Judge::checkHandCard(const GameManager& table, const Card& card, std::size_t place) {
+    const CardObject* object = table.cards.find(card);
+    const std::size_t key = CardNodes::keyOf(card);
+    if (object == nullptr) {
+        if (mHand.misplaced.insert(key).second)
+            mComplain(fmt::format("the hand's card {} has no node", card.toString()));
+        return;
+    }
+    // While a card is dragged, the row keeps a gap for it.
+    if (table.hand.mDragged) return;
+    const Node& node = object->node();
+    const Vec2 at = table.hand.slot(static_cast<int>(place));
+    const Vec2 lies = node.localPosition();
+    const bool isAtPlace = node.parent() == table.mPlayerTarget && node.isShown() &&
+                           std::abs(lies.x - at.x) < PLACE_TOLERANCE &&
+                           std::abs(lies.y - at.y) < PLACE_TOLERANCE;
+    if (!isMisplaced(node, key, isAtPlace)) return;
+    const Player& local = localOf(table);
+    mComplain(
+        fmt::format("the hand's card {} rests at ({:.0f}, {:.0f}) under \"{}\"{}, not at place {} ({:.0f}, "
+                    "{:.0f}) (show mode {}, declared {}, seats {}, its turn {})",
+                    card.toString(), lies.x, lies.y, node.parent() != nullptr ? node.parent()->name() : "",
+                    node.isShown() ? "" : " hidden", place, at.x, at.y, table.mShowMode, local.mDeclared,
+                    table.mTotalPlayers, local.mIsTurn));
+}
+
 bool Judge::isMisplaced(const Node& node, std::size_t key, bool isAtPlace) {
     const Vec2 now = node.worldPosition();
     const auto [found, isNew] = mHand.still.try_emplace(key, Still{now.x, now.y, mClock});
@@ -415,45 +416,14 @@ void Judge::readResultRows(const GameManager& table) {
     ShownResults shown;
     std::optional<int> won;
     int lost = 0;
-    const int wild = table.wild().mFaceValue;
     for (const Node* row : screen->rows()) {
-        const Label* idLabel = labelAt(*row, "points");
-        const Label* chipsLabel = labelAt(*row, "chipsInfo/chips");
-        const Player* seat = idLabel != nullptr ? seatOf(table, std::atoi(idLabel->text().c_str())) : nullptr;
-        if (seat == nullptr || chipsLabel == nullptr) {
-            mComplain("a result row names no seat of the table");
-            continue;
-        }
-        const std::string& text = chipsLabel->text();
-        shown.amounts[seat->mID] = text;
-        const Node* band = row->find("winnerBg");
-        if (band != nullptr && band->isActive()) {
-            shown.winner = seat->mID;
-            won = amountOf(text, '+');
-            if (!won) mComplain(fmt::format("the winner's row shows \"{}\"", text));
-            continue;
-        }
-        const std::optional<int> amount = amountOf(text, '-');
-        if (!amount) {
-            mComplain(fmt::format("seat {}'s row shows \"{}\"", seat->mID, text));
-            continue;
-        }
-        lost += *amount;
-        std::set<int> allowed;
-        if (seat->mDropped) {
-            allowed = {MOST_POINTS};
-        } else if (seatOf(table, table.mRoundWinner) == nullptr) {
-            allowed = {0}; // Nobody won: nobody pays.
-        } else {
-            allowed = plain::judge(rowGroups(*row), wild).costs;
-            if (mHand.firstDeclared.contains(seat->mID)) {
-                if (mHand.firstDeclared.size() == 1) allowed.clear();
-                allowed.insert(MOST_POINTS);
-            }
-        }
-        if (!allowed.contains(*amount))
-            mComplain(
-                fmt::format("seat {}'s row shows {}, its groups cost {}", seat->mID, text, setText(allowed)));
+        const int winnerBefore = shown.winner;
+        const std::optional<int> amount = readRow(table, *row, shown);
+        if (!amount) continue;
+        if (shown.winner != winnerBefore)
+            won = *amount;
+        else
+            lost += *amount;
     }
     if (screen->rows().size() != table.mPlayers.size())
         mComplain(fmt::format("the result screen has {} rows for {} seats", screen->rows().size(),
@@ -465,6 +435,46 @@ void Judge::readResultRows(const GameManager& table) {
     if (won && *won != lost)
         mComplain(fmt::format("the winner's row shows +${}, the others' rows -${}", *won, lost));
     mHand.shown = shown;
+}
+
+// One row: its seat, and the amount that it shows once judged; nothing for a row that cannot be read.
+std::optional<int> Judge::readRow(const GameManager& table, const Node& row, ShownResults& shown) {
+    const Label* idLabel = labelAt(row, "points");
+    const Label* chipsLabel = labelAt(row, "chipsInfo/chips");
+    const Player* seat = idLabel != nullptr ? seatOf(table, std::atoi(idLabel->text().c_str())) : nullptr;
+    if (seat == nullptr || chipsLabel == nullptr) {
+        mComplain("a result row names no seat of the table");
+        return std::nullopt;
+    }
+    const std::string& text = chipsLabel->text();
+    shown.amounts[seat->mID] = text;
+    const Node* band = row.find("winnerBg");
+    const bool isWinner = band != nullptr && band->isActive();
+    const std::optional<int> amount = amountOf(text, isWinner ? '+' : '-');
+    if (!amount) {
+        mComplain(fmt::format("seat {}'s row shows \"{}\"", seat->mID, text));
+        return std::nullopt;
+    }
+    if (isWinner) {
+        shown.winner = seat->mID;
+        return amount;
+    }
+    std::set<int> allowed;
+    if (seat->mDropped) {
+        allowed = {MOST_POINTS};
+    } else if (seatOf(table, table.mRoundWinner) == nullptr) {
+        allowed = {0}; // Nobody won: nobody pays.
+    } else {
+        allowed = plain::judge(rowGroups(row), table.wild().mFaceValue).costs;
+        if (mHand.firstDeclared.contains(seat->mID)) {
+            if (mHand.firstDeclared.size() == 1) allowed.clear();
+            allowed.insert(MOST_POINTS);
+        }
+    }
+    if (!allowed.contains(*amount))
+        mComplain(
+            fmt::format("seat {}'s row shows {}, its groups cost {}", seat->mID, text, setText(allowed)));
+    return amount;
 }
 
 // As the first turn of an online hand begins (after a rematch too), every player of the room has a seat of

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace rummy {
+struct Card;
 class GameManager;
 struct Player;
 class Node;
@@ -94,7 +95,9 @@ private:
     void checkRules(const GameManager& table);
     void checkPile(const GameManager& table);
     void checkHandRow(const GameManager& table);
+    void checkHandCard(const GameManager& table, const Card& card, std::size_t place);
     void readResultRows(const GameManager& table);
+    std::optional<int> readRow(const GameManager& table, const Node& row, ShownResults& shown);
     void checkSeating(const GameManager& table);
     /// Whether a node that should lie at `at` of its parent has stood elsewhere for too long.
     bool isMisplaced(const Node& node, std::size_t key, bool isAtPlace);

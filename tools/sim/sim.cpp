@@ -88,7 +88,7 @@ struct FaultRates {
     double pausePerDecision = 0.002;
     double wrongDeclarePerShow = 0.2;
     // Drawn from a stream of their own, so that they leave the other choices as they were.
-    double heldDragPerTimeOut = 0.5;
+    double heldDragPerTimeOutWait = 0.05;
     double heldDragPerWait = 0.004;
     double leaveStalledPerQuit = 0.3;
 };
@@ -280,6 +280,7 @@ private:
     void afterResults();
     void decideInHand(GameManager& table);
     void waitForTurn();
+    void waitForTimeOut(GameManager& table);
     bool closeAd();
     void backAtTitle();
     void playTurn(GameManager& table);
@@ -1030,29 +1031,35 @@ void Simulation::decideInHand(GameManager& table) {
         return;
     }
     if (mHand.isTimingOut) {
-        if (!local.mCards.empty() && lateChance(mRates.heldDragPerTimeOut * 0.1)) {
-            // A finger that holds a card while the turn runs out, and lets go after.
-            fault("held_drag_time_out");
-            // Half the time the player draws first, and holds the card that the time-out throws.
-            if (!local.mIsCardTaken && table.mTopCard &&
-                std::uniform_int_distribution<int>(0, 1)(mFaultRandom) == 0) {
-                tapCard(*table.mTopCard);
-                wait(0.5f);
-            }
-            if (this->table() != &table) return;
-            const Cards& cards = table.localPlayer().mCards;
-            if (cards.empty()) return;
-            const Card card = cards.size() > GameManager::NUM_OF_CARDS
-                                  ? cards.back()
-                                  : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
-            holdDrag(table, card,
-                     [this, &table] { return this->table() != &table || !table.localPlayer().mIsTurn; });
-            return;
-        }
-        wait(0.5f);
+        waitForTimeOut(table);
         return;
     }
     playTurn(table);
+}
+
+// The player lets his turn run out. Now and then his finger holds a card meanwhile, and lets go after.
+void Simulation::waitForTimeOut(GameManager& table) {
+    const Player& local = table.localPlayer();
+    if (!local.mCards.empty() && lateChance(mRates.heldDragPerTimeOutWait)) {
+        // A finger that holds a card while the turn runs out, and lets go after.
+        fault("held_drag_time_out");
+        // Half the time the player draws first, and holds the card that the time-out throws.
+        if (!local.mIsCardTaken && table.mTopCard &&
+            std::uniform_int_distribution<int>(0, 1)(mFaultRandom) == 0) {
+            tapCard(*table.mTopCard);
+            wait(0.5f);
+        }
+        if (this->table() != &table) return;
+        const Cards& cards = table.localPlayer().mCards;
+        if (cards.empty()) return;
+        const Card card = cards.size() > GameManager::NUM_OF_CARDS
+                              ? cards.back()
+                              : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
+        holdDrag(table, card,
+                 [this, &table] { return this->table() != &table || !table.localPlayer().mIsTurn; });
+        return;
+    }
+    wait(0.5f);
 }
 
 void Simulation::waitForTurn() {

@@ -61,7 +61,7 @@ void WireJudge::sent(int game, const std::string& message) {
         checkPassed(game, room, fmt::format("the first turn of hand {}", room.hand),
                     room.dealAcks[room.hand]);
     // The sender's own copy runs at once.
-    if (body.value("ownCopy", false)) onCall(game, room, room.actor, method, args.dump());
+    if (body.value("ownCopy", false)) onCall(room, room.actor, method, args);
 }
 
 void WireJudge::received(int game, const std::string& message) {
@@ -94,14 +94,11 @@ void WireJudge::received(int game, const std::string& message) {
         }
         room.master = master;
     } else if (name == "Call") {
-        onCall(game, room, body.value("sender", 0), body.value("method", ""),
-               body.value("args", json::array()).dump());
+        onCall(room, body.value("sender", 0), body.value("method", ""), body.value("args", json::array()));
     }
 }
 
-void WireJudge::onCall(int /*game*/, Room& room, int sender, const std::string& method,
-                       const std::string& argsText) {
-    const json args = parse(argsText);
+void WireJudge::onCall(Room& room, int sender, const std::string& method, const json& args) {
     if (method == "setCardIndices" && sender == room.master && isWholeStock(args)) {
         room.hand = intAt(args, 1).value_or(room.hand + 1);
         room.seated = room.players;
@@ -109,21 +106,24 @@ void WireJudge::onCall(int /*game*/, Room& room, int sender, const std::string& 
         room.dealAcks[room.hand].insert(sender);
     } else if ((method == "setFirstTurn" || method == "setPlayerTurn") && sender == room.master) {
         room.turn = std::max(room.turn, intAt(args, 1).value_or(room.turn));
-    } else if (method == "onCardDroppedByOtherPlayer") {
-        const std::optional<int> seat = intAt(args, 0);
-        const std::optional<int> turn = intAt(args, 4);
-        if (seat && turn && *turn == room.turn && (sender == *seat || sender == room.master))
-            room.discarded.insert(*turn);
-    } else if (method == "setNextTurn") {
-        // The player to move may ask the master to go on: the master does, without more acknowledgements.
-        const std::optional<int> seat = intAt(args, 0);
-        const std::optional<int> turn = intAt(args, 1);
-        if (seat && turn && (sender == *seat || sender == room.master)) room.asked.insert(*turn);
     } else if (method == "cardDiscardedAck") {
         if (const std::optional<int> turn = intAt(args, 1)) room.discardAcks[*turn].insert(sender);
+    } else {
+        onMove(room, sender, method, args);
+    }
+}
+
+// A move names its seat, which its own player or the master may make.
+void WireJudge::onMove(Room& room, int sender, const std::string& method, const json& args) {
+    const std::optional<int> seat = intAt(args, 0);
+    if (!seat || (sender != *seat && sender != room.master)) return;
+    if (method == "onCardDroppedByOtherPlayer") {
+        const std::optional<int> turn = intAt(args, 4);
+        if (turn && *turn == room.turn) room.discarded.insert(*turn);
+    } else if (method == "setNextTurn") {
+        // The player to move may ask the master to go on: the master does, without more acknowledgements.
+        if (const std::optional<int> turn = intAt(args, 1)) room.asked.insert(*turn);
     } else if (method == "changePlayerStatus") {
-        const std::optional<int> seat = intAt(args, 0);
-        if (!seat || (sender != *seat && sender != room.master)) return;
         disturb(room);
         if (args.size() > 1 && args[1].is_boolean() && args[1].get<bool>())
             room.paused.insert(*seat);

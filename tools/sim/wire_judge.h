@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -48,7 +50,8 @@ private:
         std::set<int> disturbedHands;
     };
 
-    void onCall(int game, Room& room, int sender, const std::string& method, const std::string& argsText);
+    static void onCall(Room& room, int sender, const std::string& method, const nlohmann::json& args);
+    static void onMove(Room& room, int sender, const std::string& method, const nlohmann::json& args);
     static void disturb(Room& room);
     void checkPassed(int game, Room& room, const std::string& what, const std::set<int>& acks);
 
