@@ -58,7 +58,17 @@ App::App(const Platform& platform, const LaunchOptions& options)
                .log = engine.log}),
       roomClient(options.backend != nullptr ? *options.backend : *mNoServer,
                  [this] { return backendClient.ticket(); }),
-      mTestAds(engine.scenes), mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
+      mPresenceServices{.connector = options.backend != nullptr ? *options.backend : *mNoServer,
+                        .ticket = [this] { return backendClient.ticket(); },
+                        .login = playFab,
+                        .records = playFab.records(),
+                        .profile = profile,
+                        .skinData = ui.skinData,
+                        .game = game,
+                        .online = online,
+                        .log = engine.log},
+      friendsPresence(mPresenceServices), mTestAds(engine.scenes),
+      mFirstAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
       mSecondAdNetwork(engine.stage.scheduler(), mTestAds, options.ads),
       ads({.firstNetwork = mFirstAdNetwork,
            .secondNetwork = mSecondAdNetwork,
@@ -97,6 +107,7 @@ App::App(const Platform& platform, const LaunchOptions& options)
               .login = playFab,
               .records = playFab.records(),
               .online = online,
+              .presence = friendsPresence,
               .achievements = achievements,
               .profile = profile,
               .pictures = pictures,
@@ -210,6 +221,7 @@ void App::connect() {
         mClock += seconds;
         backendClient.update(mClock);
         roomClient.update(mClock);
+        friendsPresence.update(mClock);
         pictures.update();
     });
     // The progress goes to the backend before the game may be ended without another word.
@@ -219,6 +231,7 @@ void App::connect() {
     });
     engine.onQuit.subscribe(scope, [this] {
         achievements.SaveAchievementsData();
+        friendsPresence.shutDown();
         if (online.instance != nullptr) {
             online.instance->shutDown();
         } else {

@@ -6,6 +6,7 @@
 #include "net/connection.h"
 #include "net/picture_fetcher.h"
 #include "net/room_client.h"
+#include "online/friends_presence.h"
 #include "online/online_services.h"
 #include "online/photon_chat.h"
 #include "screens/social/social_services.h"
@@ -92,6 +93,13 @@ public:
     /// The link to the rooms, for the whole run: a table scene's online layer uses it while it is up.
     net::RoomClient roomClient;
     OnlineServices online;
+
+private:
+    PresenceServices mPresenceServices;
+
+public:
+    /// The player's presence and his friends', from the login to the end of the run.
+    FriendsPresence friendsPresence;
     /// What a table's chat is handed.
     const ChatServices& chatServices() const { return mChatServices; }
 

@@ -31,10 +31,22 @@ PhotonChat::~PhotonChat() = default;
 void PhotonChat::InitPhotonChat() {
     mLayer.log().debug("InitPhotonChat");
     if (mClient) {
+        followRoom();
         UpdatePlayfabFriends();
         return;
     }
     connectNewClient();
+}
+
+// A table that moves to another room (its next hand, or another room looked for because this one was
+// seated without the player) takes its chat along: the old room's channel is left and the new one's taken,
+// even under the same name, as when a private table's room is made anew under its code. A client that is
+// still connecting takes the room's channel once it is connected.
+void PhotonChat::followRoom() {
+    if (!mClient->canChat() || !mLayer.roomClient().inRoom()) return;
+    if (!mRoomChannel.empty()) mClient->unsubscribe({mRoomChannel});
+    mRoomChannel = roomChannel();
+    mClient->subscribe({mRoomChannel});
 }
 
 void PhotonChat::connectNewClient() {
@@ -45,6 +57,7 @@ void PhotonChat::connectNewClient() {
     }
     mRetryAt.reset();
     mIsConnected = false;
+    mRoomChannel.clear();
     mClient = std::make_unique<net::ChatClient>(*this, mServices.connector, mServices.ticket);
     ++mClientsMade;
     const std::string& playerId = mServices.profile.playFabID;
@@ -121,7 +134,10 @@ void PhotonChat::onConnected() {
     mTicketRenewed = false;
     std::vector<std::string> channels;
     if (mServices.isFirstScene && mServices.isFirstScene()) channels.push_back(friendsChannel());
-    if (mLayer.roomClient().inRoom()) channels.push_back(roomChannel());
+    if (mLayer.roomClient().inRoom()) {
+        mRoomChannel = roomChannel();
+        channels.push_back(mRoomChannel);
+    }
     if (!channels.empty()) mClient->subscribe(channels);
 }
 

@@ -79,6 +79,7 @@ public:
 private:
     void connectNewClient();
     void retryLater();
+    void followRoom();
     std::string roomChannel() const;
     std::string friendsChannel() const;
     std::vector<std::string> friendIds() const;
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<net::ChatClient> mEnded;
     net::RetryDelay mRetry;
     bool mIsConnected = false;
+    /// The room channel that this client asked for last; empty when none.
+    std::string mRoomChannel;
     bool mTicketRenewed = false; ///< Since the last link that was made.
     Lifetime mRenewal;
     std::optional<double> mRetryAt; ///< Of a link that could not be made, on the chat's clock.

@@ -5,6 +5,7 @@
 #include "services/achievements_manager.h"
 #include "services/play_fab_records.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rummy {
@@ -23,6 +24,14 @@ template <class Map>
 const typename Map::mapped_type* entryOf(const Map& map, std::string_view key) {
     const auto found = map.find(std::string(key));
     return found == map.end() ? nullptr : &found->second;
+}
+
+/// The player's wins in a payload that has the statistics: 0 before the first.
+std::optional<int> winsIn(const net::LoginPayload& payload) {
+    if (!payload.statistics) return std::nullopt;
+    const auto wins =
+        std::ranges::find(*payload.statistics, Game::PLAYERDATA_WINS, &net::StatisticValue::name);
+    return wins != payload.statistics->end() ? wins->value : 0;
 }
 
 /// The codes of a refused login, as the backend gives them.
@@ -161,8 +170,9 @@ void PlayFabManager::HandleLoginError(const net::BackendError& error) {
     const Log& log = mServices.log;
     if (mServices.preferences.isLoggedIn()) {
         log.debug("Already logged in allow player to play the game");
-        // Without the backend's copy of the player, the name that the device keeps is the best there is.
+        // Without the backend's copy of the player, what the device keeps is the best there is.
         mServices.profile.setPlayerName(mServices.preferences.playerName());
+        mServices.profile.RestoreFromDevice();
         onPlayfabSetupCompleteEvent.raise(false);
         return;
     }
@@ -222,12 +232,10 @@ void PlayFabManager::ApplyLoginPayload(const net::LoginPayload& payload) {
     } else {
         UpdateUserData(Game::PLAYERDATA_PLAYERXP, "0", true);
     }
-    if (const net::UserDataRecord* played = entryOf(completeUserData, Game::PLAYERDATA_PLAYED)) {
-        profile.setPlayed(numberIn(played->value));
-        log.debug("GetAccountInfo played {}", played->value);
-    } else {
-        UpdateUserData(Game::PLAYERDATA_PLAYED, "0", true);
-    }
+    // A new account's count starts at 0, with the games that this device played before the login.
+    const net::UserDataRecord* played = entryOf(completeUserData, Game::PLAYERDATA_PLAYED);
+    profile.InitPlayed(played != nullptr ? numberIn(played->value) : 0);
+    if (played != nullptr) log.debug("GetAccountInfo played {}", played->value);
     log.debug("Player data applied after {:.2f} seconds", secondsSinceStart());
 
     if (const std::string* version = entryOf(completeTitleData, Game::PHOTONGAMEVERSION))
@@ -235,10 +243,9 @@ void PlayFabManager::ApplyLoginPayload(const net::LoginPayload& payload) {
     const std::string* promotion = entryOf(completeTitleData, Game::TD_CROSS_PROMOTION_DATA);
     _crossPromotionDataJSON = promotion != nullptr ? *promotion : std::string();
 
-    // The menu need not wait for the wins: they show once they come.
-    mRecords->GetPlayerStatistic(
-        mLifetime.scope(), std::string(Game::PLAYERDATA_WINS),
-        [&profile](bool success, int value) { profile.setWins(success ? value : 0); });
+    // The wins come with the rest, so that those won away from the backend are added to the count that it
+    // had then.
+    if (const std::optional<int> wins = winsIn(payload)) profile.InitWins(*wins);
     onPlayfabSetupCompleteEvent.raise(true);
 }
 
@@ -278,6 +285,32 @@ void PlayFabManager::SubtractUserVirtualCurrency(std::string_view code, int amou
     mServices.client.subtractCurrency(
         std::string(code), amount, [answer, scope = mLifetime.scope()](const net::Result<int>& result) {
             if (scope.isOpen() && answer) answer(result.ok(), result.value.value_or(0), result.error.message);
+        });
+}
+
+void PlayFabManager::AddToUserStatistic(std::string_view name, int amount, const Answer& answer) {
+    mServices.log.debug("SubmitStats : {}", amount);
+    mServices.client.updateStatistics(
+        {{std::string(name), amount}},
+        [answer, scope = mLifetime.scope(), &log = mServices.log](const net::Result<net::Empty>& result) {
+            if (!scope.isOpen()) return;
+            if (result.ok())
+                log.debug("SubmitStats Success");
+            else
+                log.debug("SubmitStatsError {}", result.error.message);
+            if (answer) answer(result.ok());
+        });
+}
+
+void PlayFabManager::WriteUserData(std::string_view key, std::string_view value, bool isPrivate,
+                                   const Answer& answer) {
+    mServices.log.debug("UpdateUserData key {} value {}", key, value);
+    mServices.client.updateUserData(
+        {{std::string(key), std::string(value)}}, !isPrivate,
+        [answer, scope = mLifetime.scope(), &log = mServices.log](const net::Result<net::Empty>& result) {
+            if (!scope.isOpen()) return;
+            if (!result.ok()) log.debug("Got error setting user data {}", result.error.name);
+            if (answer) answer(result.ok());
         });
 }
 

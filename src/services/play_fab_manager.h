@@ -62,6 +62,9 @@ public:
     void AddUserVirtualCurrency(std::string_view code, int amount, const CurrencyAnswer& answer) override;
     void SubtractUserVirtualCurrency(std::string_view code, int amount,
                                      const CurrencyAnswer& answer) override;
+    void AddToUserStatistic(std::string_view name, int amount, const Answer& answer) override;
+    void WriteUserData(std::string_view key, std::string_view value, bool isPrivate,
+                       const Answer& answer) override;
     void GetLocalPlayerProfileImage(Scope scope, const PictureCallback& callback) override;
     int profileAvatarIndex() const override { return guestAvatarIndex; }
     std::string profileAvatarURL() const override { return profileURL; }

@@ -32,6 +32,12 @@ void PlayFabRecords::sendGameError(std::string key, std::string value) {
 }
 
 void PlayFabRecords::SubmitStatistic(const std::string& statisticName, int statisticValue) {
+    // The wins go with the profile's other figures, which keeps those that the backend did not take until
+    // the next login.
+    if (statisticName == Game::PLAYERDATA_WINS) {
+        mServices.profile.ReportWins(statisticValue);
+        return;
+    }
     if (!isAllowed()) return;
     mServices.log.debug("SubmitStats : {}", statisticValue);
     mServices.client.updateStatistics(

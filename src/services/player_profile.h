@@ -4,51 +4,24 @@
 #include "engine/core/log.h"
 #include "engine/draw/picture.h"
 #include "hub/game.h"
+#include "services/backend_reports.h"
 #include "services/preference_manager.h"
+#include "services/profile_backend.h"
 #include "services/sound_manager.h"
 #include "ui/skins/game_skins.h"
 
-#include <functional>
+#include <algorithm>
+#include <memory>
 #include <string>
-#include <string_view>
 
 namespace rummy {
 
-/// What the profile asks of the game backend. Until a backend is connected, every request is dropped and the
-/// player has no backend picture.
-class ProfileBackend {
-public:
-    using CurrencyAnswer = std::function<void(bool success, int balance, const std::string& error)>;
-    using PictureCallback = std::function<void(PictureRef)>;
-
-    virtual ~ProfileBackend() = default;
-
-    /// Does nothing unless the device is connected and a login succeeded in this run.
-    virtual void UpdateUserData(std::string_view /*key*/, std::string_view /*value*/, bool /*isPrivate*/) {}
-
-    /// Sent straight to the backend: only a login makes a balance to change.
-    virtual void AddUserVirtualCurrency(std::string_view /*code*/, int /*amount*/,
-                                        const CurrencyAnswer& /*answer*/) {}
-    virtual void SubtractUserVirtualCurrency(std::string_view /*code*/, int /*amount*/,
-                                             const CurrencyAnswer& /*answer*/) {}
-
-    /// The answer may come later, and only while `scope` is open.
-    // NOLINTNEXTLINE(performance-unnecessary-value-param): the backends keep the scope
-    virtual void GetLocalPlayerProfileImage(Scope /*scope*/, const PictureCallback& /*callback*/) {}
-
-    /// The stock picture that the player chose at the first login; -1 when none.
-    virtual int profileAvatarIndex() const { return -1; }
-    virtual std::string profileAvatarURL() const { return {}; }
-
-    /// Whether a login succeeded during this run.
-    virtual bool isLoggedInToCurrentSession() const { return false; }
-};
-
-/// The coins that the backend holds for the player, as this run last knew them. Never below 0.
+/// The coins that the backend holds for the player, as this run last knew them, with the changes that it
+/// has not taken yet. Never below 0.
 class Currency {
 public:
-    Currency(int initial, Event<int, int>& onUpdated, SoundManager& sound, ProfileBackend& backend,
-             PreferenceManager& preferences, const Log& log);
+    Currency(int initial, Event<int, int>& onUpdated, SoundManager& sound, BackendReports& reports,
+             PreferenceManager& preferences);
 
     int totalCoins() const { return _totalCoins; }
 
@@ -57,15 +30,16 @@ public:
     /// The backend is asked for the whole amount, even when the balance stops at 0 here.
     void SubtractCoins(int amount);
 
-private:
-    ProfileBackend::CurrencyAnswer answerLogger() const;
+    /// A change made while the device was offline, which the preferences took: the balance follows it, so
+    /// that the coins read the same once the device is back.
+    void follow(int amount) { _totalCoins = std::max(0, _totalCoins + amount); }
 
+private:
     int _totalCoins;
     Event<int, int>& mOnUpdated;
     SoundManager& mSound;
-    ProfileBackend& mBackend;
+    BackendReports& mReports;
     PreferenceManager& mPreferences;
-    const Log& mLog;
 };
 
 /// What players show each other of themselves at a table.
@@ -98,7 +72,10 @@ public:
                   SoundManager& sound, const Log& log);
 
     /// Where the backend's copies go. The profile starts with one that drops everything.
-    void setBackend(ProfileBackend& backend) { mBackend = &backend; }
+    void setBackend(ProfileBackend& backend) {
+        mBackend = &backend;
+        mReports.setBackend(backend);
+    }
 
     std::string playerName() const;
     void setPlayerName(const std::string& value);
@@ -114,8 +91,18 @@ public:
 
     int totalCoins() const;
 
-    /// A new balance from the backend, at each login.
+    /// The backend's values at each login. The changes that it has not taken yet are added to them and
+    /// reported.
     void InitCurrency(int coins);
+    void InitPlayed(int played);
+    void InitWins(int wins);
+
+    /// Wins to add to the backend's count; kept until it takes them.
+    void ReportWins(int wins);
+
+    /// For a run whose login failed: the player goes on with the experience, games and wins that the device
+    /// last knew.
+    void RestoreFromDevice();
     Currency* currency() const { return mCurrency.get(); }
 
     void AddCoins(int amount);
@@ -135,6 +122,9 @@ public:
 
 private:
     bool isOnline() const;
+    bool isOnlineSkin() const;
+    /// No lower bound.
+    void changeOfflineCoins(int amount);
 
     const Game& mGame;
     const GameSkinData& mSkinData;
@@ -143,6 +133,7 @@ private:
     const Log& mLog;
     ProfileBackend mNoBackend;
     ProfileBackend* mBackend = &mNoBackend;
+    BackendReports mReports;
     std::unique_ptr<Currency> mCurrency;
 
     std::string _playerName = "Player";

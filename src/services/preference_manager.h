@@ -4,12 +4,23 @@
 #include "engine/core/event.h"
 #include "engine/store/key_value_store.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rummy {
 
 RUMMY_NAMED_ENUM(LoginType, None, Facebook, Guest)
+
+/// The player's figures that the backend keeps and the game changes.
+RUMMY_NAMED_ENUM(Figure, Coins, Played, Wins)
+
+/// A report to the backend of changes to one figure, whose answer has not come: the change, and the
+/// backend's value that it was sent to change.
+struct SentReport {
+    int amount = 0;
+    int base = 0;
+};
 
 /// The player's settings and local profile, by name and type. It keeps nothing itself: every call reads or
 /// writes the store at once, and a write does not flush it.
@@ -21,7 +32,8 @@ public:
     void SetupGamePreferenceOnFirstLaunch();
 
     /// Forgets the player, but not how they like the device: the two sound switches and the language stay.
-    /// A new player's values are not given again, so the coins read 0.
+    /// A new player's values are not given again, so the coins read 0. What the backend has not been told
+    /// of stays too: the device's account comes back with the next login, and gets it then.
     void resetForLogout();
 
     std::string playerName() const { return mStore.getString(PLAYER_NAME, "Player"); }
@@ -61,6 +73,16 @@ public:
     LoginType loginType() const;
     void setLoginType(LoginType type) { mStore.setString(LOGIN_TYPE, enumName(type)); }
 
+    /// Changes to a figure that the backend has not been told of yet, summed.
+    int unsentChange(Figure figure) const { return mStore.getInt(unsentKey(figure)); }
+    void setUnsentChange(Figure figure, int amount);
+
+    std::optional<SentReport> sentReport(Figure figure) const;
+    void setSentReport(Figure figure, const std::optional<SentReport>& report);
+
+    /// Writes the store to its file now.
+    void save() { mStore.flush(); }
+
 private:
     static constexpr std::string_view HAS_LAUNCHED = "1";
     static constexpr std::string_view PLAYER_NAME = "playerName";
@@ -75,6 +97,10 @@ private:
     static constexpr std::string_view IS_MUSIC_ENABLED = "isMusicEnabled";
     static constexpr std::string_view IS_LOGGED_IN = "isLoggedIn";
     static constexpr std::string_view LOGIN_TYPE = "loginType";
+
+    static std::string unsentKey(Figure figure) { return "unsent" + std::string(enumName(figure)); }
+    static std::string sentKey(Figure figure) { return "sent" + std::string(enumName(figure)); }
+    static std::string sentBaseKey(Figure figure) { return sentKey(figure) + "Base"; }
 
     bool flag(std::string_view key) const { return mStore.getInt(key) == 1; }
     void setFlag(std::string_view key, bool value) { mStore.setInt(key, value ? 1 : 0); }

@@ -112,6 +112,58 @@ TEST(TableChat, TwoGamesAtOneTableSeeEachOthersLinesWithTheirSenders) {
     EXPECT_TRUE(hasPlayed(players[1], "MessagePing"));
 }
 
+// The next hand, as the interstitial's close starts it, moves a table to another room: at a random table a
+// new one, at a private table the room of its code made anew. The chat goes along, and the two players who
+// meet there hear each other.
+TEST(TableChat, TwoPlayersMovedToAnotherRoomStillHearEachOther) {
+    struct Case {
+        std::int32_t mode;
+        const char* name;
+    };
+    for (const Case test :
+         {Case{Constants::MULTIPLAYER, "random"}, Case{Constants::PRIVATE_TABLE, "private"}}) {
+        SCOPED_TRACE(test.name);
+        OnlinePlayers players(2);
+        players.openTable(0, test.mode, 2);
+        ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+        players.openTable(1, test.mode, 2,
+                          test.mode == Constants::PRIVATE_TABLE ? players.photon(0).mRoomCode : "");
+        ASSERT_TRUE(players.runUntil([&] { return players.isSeated(0) && players.isSeated(1); }, 10));
+        const std::string before = players.client(0).roomName();
+        const server::ChatService& service = players.backend.server.server().chat();
+        ASSERT_TRUE(players.runUntil([&] { return service.subscriptionCount() == 2; }, 2));
+
+        // At a random table one closes the ad first, and the other finds the room that he went to; a
+        // private room, closed once seated, is made anew once both have left it.
+        players.table(0).nextHand.startNextGame();
+        if (test.mode == Constants::MULTIPLAYER) {
+            ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 10));
+        }
+        players.table(1).nextHand.startNextGame();
+        ASSERT_TRUE(players.runUntil(
+            [&] {
+                return players.client(1).inRoom() && players.isSeated(0) && players.isSeated(1) &&
+                       players.table(1).mCurrentPlayerTurn > 0;
+            },
+            20));
+        ASSERT_EQ(players.client(1).roomName(), players.client(0).roomName());
+        if (test.mode == Constants::MULTIPLAYER) {
+            EXPECT_NE(players.client(0).roomName(), before);
+        }
+
+        Heard first(players[0]);
+        Heard second(players[1]);
+        players.photon(0).SendMessageToRoomChat(ChatTexts::chatLine("Player 1", "still here"));
+        players.photon(1).SendMessageToRoomChat(ChatTexts::chatLine("Player 2", "me too"));
+        ASSERT_TRUE(players.runUntil([&] { return first.lines.size() == 2 && second.lines.size() == 2; }, 2));
+        EXPECT_EQ(first.lines, second.lines);
+        EXPECT_EQ(service.subscriptionCount(), 2u) << "the old room's channel is left";
+        for (std::size_t i : {0U, 1U}) {
+            EXPECT_FALSE(players[i].hasLogged("ChatPublish refused")) << i;
+        }
+    }
+}
+
 // As players do it: one opens the chat window during the hand, types a line and sends it; the other's window,
 // closed, lights its mark and holds the line under the sender's name.
 TEST(TableChat, TwoPlayersAtOneTableTypeAndReadEachOthersLines) {
@@ -171,13 +223,16 @@ TEST(TableChat, ALostLinkMakesAFreshClientUntilTheShutdown) {
         EXPECT_NE(chat.chatClient(), before);
     }
     EXPECT_EQ(service.subscriptionCount(), 0u);
-    EXPECT_EQ(service.clientCount(), 1u);
+    EXPECT_EQ(service.clientCount(), 2u) << "the table's, and the run's presence";
 
     players.photon(0).shutDown();
     EXPECT_TRUE(chat.didQuitApplication);
     players.run(3);
     EXPECT_EQ(chat.chatClient(), nullptr);
     EXPECT_EQ(chat.clientsMade(), 3);
+    EXPECT_EQ(service.clientCount(), 1u) << "the run's presence, until the run ends";
+    players[0].app().engine.quit();
+    players.run(1);
     EXPECT_EQ(service.clientCount(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include "screens/social/leaderboard_panel.h"
 #include "screens/social/row_picture.h"
 #include "screens/title/intro_screen_ui_controller.h"
+#include "tests/online/online_players.h"
 #include "tests/support/game/fake_picture_fetcher.h"
 #include "tests/support/game/fit_checks.h"
 #include "tests/support/game/online_game.h"
@@ -177,7 +178,7 @@ TEST(Social, FriendsShowTheirOnlineMarkAndAtTheTableAnInviteForThoseOnline) {
     ASSERT_NE(friendRow("Annabel"), nullptr);
     ASSERT_NE(friendRow("Bob"), nullptr);
     EXPECT_EQ(friendRow("Annabel")->onlineStatusIcon->color(), offline)
-        << "the title has no chat: all offline";
+        << "neither of them plays now: all offline";
     EXPECT_FALSE(friendRow("Annabel")->inviteButton->node().isActive()) << "no invitations away from a table";
     EXPECT_EQ(pictureOf(*friendRow("Annabel")->profilePic), avatarName(game, 3)) << "no address: the avatar";
     EXPECT_FALSE(friendRow("Annabel")->loader->isActive());
@@ -204,6 +205,44 @@ TEST(Social, FriendsShowTheirOnlineMarkAndAtTheTableAnInviteForThoseOnline) {
     game.run(SETTLE);
     EXPECT_EQ(labelOf(*annRow.inviteButtonText), game.app().game.GetLocTxt(LKeys::INVITESENT));
     EXPECT_EQ(annRow.inviteButton->state(), UIButton::ButtonState::Disabled);
+}
+
+// Two games of the real server, the second's player a friend of the first's at the backend: on the title,
+// where no table's chat is, his panel shows her online while she plays, and offline once her game has ended.
+TEST(Social, AFriendWhoPlaysShowsOnlineInTheOthersPanelUntilHerGameEnds) {
+    OnlinePlayers players(2);
+    TestGame& her = players[0];
+    TestGame& him = players[1];
+    {
+        std::string device = std::string(TestGame::TEST_DEVICE);
+        device.back() = '1';
+        LoopbackPlayer account(players.backend.server, device);
+        ASSERT_TRUE(account.call(net::ops::AddFriend, {{"playerId", her.app().profile.playFabID}}).ok);
+    }
+    players.run(SETTLE);
+    him.tap("IntroScene/profileButton");
+    players.run(SETTLE);
+    him.tap("IntroScene/profileFriendsButton");
+    players.run(SETTLE);
+    ASSERT_TRUE(shows(him, "IntroScene/friendsWindow"));
+    const auto row = [&] {
+        return rowNamed<UIFriendItem>(him, "IntroScene/friendsContent", her.app().profile.playerName());
+    };
+    ASSERT_NE(row(), nullptr);
+    const Game& hub = him.app().game;
+    EXPECT_EQ(row()->onlineStatusIcon->color(), *Color::parse("#6dffb0"));
+    EXPECT_EQ(labelOf(*row()->statusLabel), hub.GetLocTxt(LKeys::ONLINE));
+
+    // Both links lost at once are made again, and the new ones find her again.
+    players.backend.server.closeConnections();
+    players.run(SETTLE);
+    EXPECT_EQ(labelOf(*row()->statusLabel), hub.GetLocTxt(LKeys::ONLINE));
+
+    her.app().engine.quit();
+    players.run(SETTLE);
+    ASSERT_NE(row(), nullptr);
+    EXPECT_EQ(row()->onlineStatusIcon->color(), *Color::parse("#7d89a8")) << "the open panel follows her";
+    EXPECT_EQ(labelOf(*row()->statusLabel), hub.GetLocTxt(LKeys::OFFLINE));
 }
 
 TEST(Social, AnEmptyFriendsListIsAnErrorWhoseOkClosesTheWindow) {
@@ -455,9 +494,9 @@ TEST(Social, ARowsPictureComesFromItsAddressElseTheSocialNetworkElseTheAvatarAnd
         signUp(game);
         App& app = game.app();
         const SocialServices services{
-            app.game,        app.ui.dialogBox,     app.playFab,      app.playFab.records(),
-            app.online,      app.achievements,     app.profile,      app.pictures,
-            app.ui.skinData, game.engine().random, game.engine().log};
+            app.game,     app.ui.dialogBox,    app.playFab,          app.playFab.records(),
+            app.online,   app.friendsPresence, app.achievements,     app.profile,
+            app.pictures, app.ui.skinData,     game.engine().random, game.engine().log};
         Node& cell = game.engine().stage.root().addChild("cell");
         Node& loader = cell.addChild("loader");
         auto& picture = cell.addChild("picture").add<Image>();

@@ -65,6 +65,21 @@ TEST_F(TwoAtATable, ALineTypedInOneWindowShowsInBoth) {
     EXPECT_EQ(ann.node(hud("chatField")).get<TextField>()->text(), "");
 }
 
+// A ready line goes out as its sender reads it, accents and all, in his language.
+TEST_F(TwoAtATable, AReadyLineGoesOutInTheSendersLanguage) {
+    TestGame& ann = players[0];
+    TestGame& bo = players[1];
+    ann.engine().localization.setLanguage(Language::German);
+    ann.node("GameSceneHUD").get<GameSceneUIController>()->ShowChatWindow();
+    players.run(1);
+    ann.tap(hud("presetList/goodLuck"));
+    ASSERT_TRUE(
+        players.runUntil([&] { return !chatLines(bo).empty() && !chatLines(ann).empty(); }, DELIVERY));
+    const std::string line = "Viel Glück!";
+    EXPECT_EQ(chatLines(ann), std::vector<std::string>{"|" + line});
+    EXPECT_EQ(chatLines(bo), std::vector<std::string>{ann.app().profile.playerName() + "|" + line});
+}
+
 TEST_F(TwoAtATable, AnAcceptedRequestAnswersTheSenderAndMakesThemFriends) {
     TestGame& ann = players[0];
     TestGame& bo = players[1];

@@ -6,6 +6,7 @@
 #include "screens/hud/ui_friend_request_notification.h"
 #include "screens/notifications/ui_achievements_notification.h"
 #include "screens/notifications/ui_game_notification.h"
+#include "tests/support/game/fit_checks.h"
 #include "tests/support/game/test_game.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,49 @@ TEST(TableChat, OnlyALineWithSomethingLeftToSendLeavesTheField) {
     game.typeAndSend("gg \xF0\x9F\x98\x80");
     EXPECT_EQ(game.fieldText(), "");
     EXPECT_TRUE(game.lines().empty()) << "a line shows only when the chat brings it back";
+}
+
+// Each language gives the ready lines its own texts, which fit their buttons at a size that can be read.
+TEST(TableChat, TheReadyLinesSpeakThePlayersLanguage) {
+    for (const int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        TestGame::Options options;
+        options.skin = skin;
+        ChatTable game(Constants::MULTIPLAYER, true, options);
+        game.controller().ShowChatWindow();
+        game.run(SETTLE);
+        const auto readyLines = [&game] {
+            std::vector<std::string> texts;
+            for (const auto& button : game.hudNode("presetList").children())
+                texts.push_back(button->find("label")->get<Label>()->text());
+            return texts;
+        };
+        const std::vector<std::string> english = readyLines();
+        ASSERT_EQ(english.size(), 8u);
+        EXPECT_EQ(english[0], "Hello!");
+        EXPECT_EQ(faultsBelow(game.hudNode("presetList")), std::vector<std::string>{});
+        struct Case {
+            Language language;
+            std::string hello;
+            std::string goodLuck;
+        };
+        const std::vector<Case> cases{{Language::French, "Bonjour !", "Bonne chance !"},
+                                      {Language::German, "Hallo!", "Viel Glück!"},
+                                      {Language::Spanish, "¡Hola!", "¡Buena suerte!"},
+                                      {Language::Italian, "Ciao!", "Buona fortuna!"},
+                                      {Language::Portuguese, "Olá!", "Boa sorte!"}};
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(enumName(test.language)));
+            game.engine().localization.setLanguage(test.language);
+            game.run();
+            const std::vector<std::string> texts = readyLines();
+            ASSERT_EQ(texts.size(), english.size());
+            EXPECT_EQ(texts[0], test.hello);
+            EXPECT_EQ(texts[1], test.goodLuck);
+            for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_NE(texts[i], english[i]) << english[i];
+            EXPECT_EQ(faultsBelow(game.hudNode("presetList")), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(TableChat, OwnLinesShowOnceOnTheRightAndNeverLightTheMark) {

@@ -539,6 +539,31 @@ TEST(Title, TheUpdateWindowDropsAnAvatarThatWasNotSubmitted) {
     }
 }
 
+// The profile needs the connection, so it cannot come back; the window closes all the same.
+TEST(Title, WithoutAConnectionTheUpdateWindowStillClosesByItsButtonAndByTheBackKey) {
+    OnlineMenu online;
+    TestGame& game = *online.game;
+    for (const bool byBackKey : {false, true}) {
+        game.device.networkReachable = true;
+        press(game, "IntroScene/profileButton");
+        press(game, "IntroScene/updateProfileButton");
+        ASSERT_TRUE(shows(game, "IntroScene/updateProfileWindow"));
+        press(game, "IntroScene/updateAvatar5");
+        game.device.networkReachable = false;
+        if (byBackKey)
+            game.pressBack();
+        else
+            game.tap("IntroScene/updateProfileWindow/panel/close");
+        game.run(2 * SETTLE);
+        const std::string how = byBackKey ? "back key" : "close button";
+        EXPECT_FALSE(shows(game, "IntroScene/updateProfileWindow")) << how;
+        EXPECT_FALSE(shows(game, "IntroScene/profileWindow")) << how;
+        EXPECT_FALSE(game.app().ui.dialogBox.showingDialog()) << how;
+        EXPECT_EQ(game.app().playFab.guestAvatarIndex, 2) << how;
+        EXPECT_TRUE(shows(game, "IntroScene/mainMenuScreen")) << how;
+    }
+}
+
 TEST(Title, TheUpdateWindowAsksForAnAvatarAndAGoodNameThenTellsTheBackend) {
     OnlineMenu online;
     TestGame& game = *online.game;

@@ -94,6 +94,8 @@ TEST(Preferences, LogoutForgetsThePlayerButNotTheDevicesSettings) {
     preferences.setLoginType(LoginType::Guest);
     preferences.setLoggedIn(true);
     preferences.setLaunchCount(4);
+    preferences.setUnsentChange(Figure::Coins, -250);
+    preferences.setSentReport(Figure::Wins, SentReport{.amount = 2, .base = 7});
     device.store().setString("language", "French");
     device.store().flush();
     const int writes = device.file.writes;
@@ -110,6 +112,10 @@ TEST(Preferences, LogoutForgetsThePlayerButNotTheDevicesSettings) {
     EXPECT_EQ(preferences.launchCount(), 0);
     EXPECT_EQ(preferences.loginType(), LoginType::None);
     EXPECT_FALSE(preferences.isLoggedIn());
+    EXPECT_EQ(preferences.unsentChange(Figure::Coins), -250) << "the account gets it at its next login";
+    ASSERT_TRUE(preferences.sentReport(Figure::Wins));
+    EXPECT_EQ(preferences.sentReport(Figure::Wins)->base, 7);
+    EXPECT_FALSE(preferences.sentReport(Figure::Coins));
     EXPECT_EQ(device.file.writes, writes) << "logout does not save by itself";
 
     device.store().flush();

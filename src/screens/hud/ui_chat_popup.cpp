@@ -94,7 +94,10 @@ std::string UIChatPopup::cleaned(std::string_view typed) {
 }
 
 void UIChatPopup::SubmitMessage(std::string_view message) {
-    const std::string line = cleaned(message);
+    sendLine(cleaned(message));
+}
+
+void UIChatPopup::sendLine(const std::string& line) {
     if (line.empty()) return;
     if (mOnline.instance == nullptr) {
         mLog.debug("No chat to send the line to");
@@ -104,12 +107,14 @@ void UIChatPopup::SubmitMessage(std::string_view message) {
     inputField->setText("");
 }
 
+// A ready line goes out as the player reads it, in his language: its accents are the sheet's, which every
+// font of the game draws, so it is not cleaned as a typed line is.
 void UIChatPopup::sendPresetLine(int index) {
     if (presetLines == nullptr || index < 0) return;
     const auto& buttons = presetLines->children();
     if (static_cast<std::size_t>(index) >= buttons.size()) return;
     if (Node* label = buttons[static_cast<std::size_t>(index)]->find("label"))
-        if (const Label* text = label->get<Label>()) SubmitMessage(text->text());
+        if (const Label* text = label->get<Label>()) sendLine(std::string(trimmed(text->text())));
 }
 
 void UIChatPopup::OnMessageRecieved(const std::string& sender, const std::string& message) {

@@ -49,6 +49,8 @@ private:
     void onEnable() override;
 
     void appendLine(const Prefab& prefab, const std::string& name, const std::string& line);
+    /// Sends a line that is ready to go; nothing when it is empty.
+    void sendLine(const std::string& line);
     void sendPresetLine(int index);
     void keepNewestLineInView();
 

@@ -78,12 +78,23 @@ void UIFriendItem::InviteToGame() {
     inviteButton->ChangeButtonState(UIButton::ButtonState::Disabled);
 }
 
+void UIFriendsPanelScrollView::UpdatePresence(const std::function<bool(const std::string&)>& isOnline) {
+    bool changed = false;
+    for (FriendItem& item : CellData()) {
+        const bool online = isOnline(item.playfabID);
+        changed = changed || online != item.isOnline;
+        item.isOnline = online;
+    }
+    if (changed) UpdateCells();
+}
+
 void UIFriendsPanel::load(const Fields& fields) {
     friendsWindow = &fields.sibling<UIWindow>();
     friendsPanelScrollView = &fields.component<UIFriendsPanelScrollView>("friendsPanelScrollView");
 }
 
 void UIFriendsPanel::onEnable() {
+    mServices.presence.onPresenceChanged.subscribe(whileRunning(), [this] { OnPresenceChanged(); });
     mServices.dialogBox.ShowLoadingScreen(mServices.game.GetLocTxt(LKeys::FETCHINGFRIENDS));
     // Without a login of this run the backend would never answer, and the overlay would stay.
     if (!mServices.canAskBackend()) {
@@ -108,10 +119,20 @@ void UIFriendsPanel::OnFriendsList(bool success, const PlayFabRecords::Friends& 
     mServices.dialogBox.HideLoadingScreen();
     mServices.log.debug("GetFriendsList FriendItem Count {}", friends.size());
     friendsPanelScrollView->StartScrollView(friends);
+    // A friend made since the login is followed from now on: his mark comes a moment later.
+    std::vector<std::string> ids;
+    for (const FriendItem& each : friends) ids.push_back(each.playfabID);
+    mServices.presence.follow(ids);
 }
 
-// Where there is no chat client, as on the title, nobody is online.
+void UIFriendsPanel::OnPresenceChanged() {
+    for (FriendItem& each : friends) each.isOnline = isOnline(each.playfabID);
+    friendsPanelScrollView->UpdatePresence([this](const std::string& id) { return isOnline(id); });
+}
+
+// The run's presence knows the friends wherever the panel opens; a table's chat follows them as well.
 bool UIFriendsPanel::isOnline(const std::string& playfabID) const {
+    if (mServices.presence.isOnline(playfabID)) return true;
     if (mServices.online.instance == nullptr) return false;
     const std::vector<PlayfabFriendData>& present = mServices.online.instance->playfabFriends;
     return std::ranges::any_of(present, [&playfabID](const PlayfabFriendData& each) {

@@ -52,10 +52,12 @@ public:
     using BaseController::BaseController;
 
     void StartScrollView(std::vector<FriendItem> items) { setCellData(std::move(items)); }
+    /// Marks each row anew, where it is.
+    void UpdatePresence(const std::function<bool(const std::string& playfabID)>& isOnline);
 };
 
 /// The friends window: at each opening it asks the backend for the friends, marks those whom the chat sees
-/// online, and lists them.
+/// online, and lists them; while it is open, a friend who comes or goes changes his mark.
 class UIFriendsPanel final : public Component {
 public:
     UIFriendsPanel(Node& owner, const SocialServices& services) : Component(owner), mServices(services) {}
@@ -69,6 +71,7 @@ public:
 private:
     void onEnable() override;
     void OnFriendsList(bool success, const PlayFabRecords::Friends& list);
+    void OnPresenceChanged();
     bool isOnline(const std::string& playfabID) const;
     void fail();
 

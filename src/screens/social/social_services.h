@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "hub/game.h"
+#include "online/friends_presence.h"
 #include "online/online_services.h"
 #include "services/achievements_manager.h"
 #include "services/picture_loader.h"
@@ -23,6 +24,8 @@ struct SocialServices {
     const PlayFabManager& login;
     PlayFabRecords& records;
     const OnlineServices& online;
+    /// The friends' presence, wherever the friends panel opens.
+    FriendsPresence& presence;
     const AchievementsManager& achievements;
     const PlayerProfile& profile;
     PictureLoader& pictures;

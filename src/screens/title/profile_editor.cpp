@@ -145,10 +145,14 @@ void ProfileEditor::SelectUpdateAvatar(Image& spriteBG, int index) {
     mUI.log().debug("SelectUpdateAvatar {}", index);
 }
 
-// A choice that was not submitted is dropped.
+// A choice that was not submitted is dropped. The profile comes back only with a connection; without one the
+// window closes all the same.
 void ProfileEditor::CloseUpdateProfileWindow() {
     mServices.login.guestAvatarIndex = tmpGuestAvatarIndex;
-    ShowPlayerProfileWindow();
+    if (mUI.game().isConnectedToInternet())
+        ShowPlayerProfileWindow();
+    else
+        mUI.HideWindow(WindowType::UpdateProfileWindow);
 }
 
 void ProfileEditor::SubmitUpdateUserName() {
