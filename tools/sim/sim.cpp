@@ -1102,12 +1102,13 @@ void Simulation::holdDrag(GameManager& table, const Card& card, const std::funct
         wait(0.25f);
         return;
     }
+    // Where the finger goes is read while the table is there: each frame may end it.
+    const Vec2 away = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
     Input& input = mGame.engine().input;
     input.pointerDown(*from);
     frame();
     Vec2 at = *from;
-    const Vec2 away = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
-    for (int move = 1; move <= 4; ++move) {
+    for (int move = 1; move <= 4 && this->table() == &table; ++move) {
         at = *from + (away - *from) * (static_cast<float>(move) / 4);
         input.pointerMove(at);
         frame();
