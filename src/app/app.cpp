@@ -175,7 +175,7 @@ void App::defineComponents() {
     loader.define<GameSceneUIController>("GameSceneUIController", ui.navigation, profile, preferences, sound,
                                          engine.store, engine.onApplicationPause, engine.scenes, tableLinks,
                                          tableLaunch, online.onPhotonPingBroadcastEvent);
-    loader.define<ResultScreen>("ResultScreen", profile, achievements, playFab.records(), cards, ads,
+    loader.define<ResultScreen>("ResultScreen", game, profile, achievements, playFab.records(), cards, ads,
                                 engine.log);
     loader.define<UIGameOverPanel>("UIGameOverPanel");
     loader.define<LocalNotificationHandler>("LocalNotificationHandler", game, preferences, engine.log);

@@ -1,5 +1,7 @@
 #include "net/backend_answers.h"
 
+#include "net/envelope.h"
+
 #include <limits>
 
 namespace rummy::net::answers {
@@ -179,7 +181,7 @@ bool readError(const json& answer, BackendError& out) {
 
 std::optional<Envelope> readEnvelope(std::string_view message) {
     if (message.size() > limits::MAX_ANSWER_BYTES) return std::nullopt;
-    const json answer = json::parse(message, nullptr, false);
+    const json answer = parseMessage(message);
     if (!answer.is_object()) return std::nullopt;
     const auto id = answer.find("id");
     if (id == answer.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() > MAX_REQUEST_ID)

@@ -1,5 +1,6 @@
 #include "net/chat_client.h"
 
+#include "net/envelope.h"
 #include "net/wire.h"
 
 #include <nlohmann/json.hpp>
@@ -291,7 +292,7 @@ void ChatClient::update(double now) {
     std::vector<std::string> messages = impl.link->receive();
     if (!messages.empty()) impl.lastHeard = now;
     for (const std::string& text : messages)
-        if (!reading.read(json::parse(text, nullptr, false))) return;
+        if (!reading.read(parseMessage(text))) return;
     if (reading.flush()) impl.keepLink(now);
 }
 

@@ -1,5 +1,9 @@
 #include "net/envelope.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace rummy::net {
 
 using nlohmann::json;
@@ -28,8 +32,49 @@ std::string writeRefusal(std::int64_t id, ErrorCode code, std::string_view messa
     return json{{"id", id}, {"ok", false}, {"error", error}}.dump();
 }
 
+bool nestsWithin(std::string_view text, std::size_t most) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > most) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::size_t depthOf(const json& value) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [item, depth] = pending.back();
+        pending.pop_back();
+        if (!item->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const json& member : *item) pending.emplace_back(&member, depth + 1);
+    }
+    return deepest;
+}
+
+json parseMessage(std::string_view text) {
+    if (!nestsWithin(text, limits::MAX_MESSAGE_DEPTH)) return json::value_t::discarded;
+    return json::parse(text, nullptr, false);
+}
+
 std::optional<Answer> readAnswer(std::string_view text) {
-    const json message = json::parse(text, nullptr, false);
+    const json message = parseMessage(text);
     if (!message.is_object()) return std::nullopt;
     const auto id = message.find("id");
     const auto ok = message.find("ok");

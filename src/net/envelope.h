@@ -37,6 +37,14 @@ std::string writeRequest(const Request& request);
 std::string writeAnswer(std::int64_t id, const nlohmann::json& body);
 std::string writeRefusal(std::int64_t id, ErrorCode code, std::string_view message);
 
+/// Whether the JSON text nests its lists and objects at most `most` levels deep (a plain value nests none).
+/// Read without recursion, and without reading it as JSON: a text that is not JSON may pass.
+bool nestsWithin(std::string_view text, std::size_t most);
+/// How deep the value nests its lists and objects: 0 for a plain value, 1 for `[]`. Walked without recursion.
+std::size_t depthOf(const nlohmann::json& value);
+/// The message, or a discarded value when it is not JSON or nests deeper than `limits::MAX_MESSAGE_DEPTH`.
+nlohmann::json parseMessage(std::string_view text);
+
 /// Nothing when the text is no answer: not JSON, or without an id, a flag or the part that the flag names.
 std::optional<Answer> readAnswer(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "net/room_client.h"
 
+#include "net/envelope.h"
 #include "net/wire.h"
 
 #include <cmath>
@@ -237,7 +238,7 @@ void RoomClient::update(double now) {
     std::vector<std::string> messages = impl.link->receive();
     if (!messages.empty()) impl.lastHeard = now;
     for (const std::string& text : messages) {
-        const json message = json::parse(text, nullptr, false);
+        const json message = parseMessage(text);
         if (!message.is_object()) continue;
         if (const auto event = message.find("event"); event != message.end() && event->is_string())
             onEvent(event->get_ref<const std::string&>(), objectOf(message, "body"));
@@ -580,7 +581,7 @@ void RoomClient::setLocalCopy(int actorNumber, const json& properties) {
 
 bool RoomClient::call(const std::string& method, RpcTarget target, const json& args) {
     Impl& impl = *mImpl;
-    if (!impl.room || !args.is_array()) return false;
+    if (!impl.room || !args.is_array() || depthOf(args) > limits::MAX_CALL_DEPTH) return false;
     const bool ownCopy = target == RpcTarget::All || (target == RpcTarget::MasterClient && isMasterClient());
     const json body{{"method", method}, {"target", nameOf(target)}, {"args", args}, {"ownCopy", ownCopy}};
     if (body.dump().size() + 64 > limits::MAX_MESSAGE_BYTES) return false;

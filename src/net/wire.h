@@ -103,6 +103,12 @@ std::string_view nameOf(ErrorCode code);
 /// message larger than `MAX_MESSAGE_BYTES` closes the connection.
 namespace limits {
 inline constexpr std::size_t MAX_MESSAGE_BYTES = 64 * 1024;
+/// How deep a message may nest its lists and objects, the message itself being the first level. A deeper one
+/// is refused whole by every reader, the game's and the server's, before anything walks it: code that walks
+/// a value by recursion would run out of stack on one nested some thousands of levels deep.
+inline constexpr std::size_t MAX_MESSAGE_DEPTH = 64;
+/// How deep a call's arguments may nest, the list of them being the first level.
+inline constexpr std::size_t MAX_CALL_DEPTH = 32;
 inline constexpr std::size_t MAX_ID_BYTES = 64;          ///< Title ids, custom ids, player ids, tickets.
 inline constexpr std::size_t MIN_CUSTOM_ID_BYTES = 16;   ///< A device identifier must be hard to guess.
 inline constexpr std::size_t MAX_KEY_BYTES = 64;         ///< User-data keys, statistic and event names.

@@ -129,31 +129,41 @@ Reply ChatService::connectClient(const Call& call) {
     Client client;
     client.app = readName(call.body, "appId", chat::MAX_APP_ID_BYTES);
     readText(call.body, "appVersion", 0, chat::MAX_APP_VERSION_BYTES);
-    client.userId = readName(call.body, "userId", net::limits::MAX_ID_BYTES);
+    // The ids are public: only the login's ticket shows whose connection this is. A user id or a token
+    // that is missing, malformed or another's is refused alike.
     const json* auth = memberOf(call.body, "auth");
-    if (auth == nullptr || !auth->is_object()) invalid("\"auth\" must be an object");
-    client.username = readText(*auth, "username", 0, chat::MAX_USERNAME_BYTES);
-    const std::string token = readText(*auth, "Token", 0, net::limits::MAX_ID_BYTES);
-    // The ids are public: only the login's ticket shows whose connection this is.
-    if (client.userId != call.session->playerId || token != call.session->playerId) {
-        refuse(ErrorCode::NotAuthenticated, "the user id is not the login's");
+    const auto isTheLogin = [&](const json* value) {
+        return value != nullptr && value->is_string() &&
+               value->get_ref<const std::string&>() == call.session->playerId;
+    };
+    if (!isTheLogin(memberOf(call.body, "userId")) || auth == nullptr || !auth->is_object() ||
+        !isTheLogin(memberOf(*auth, "Token"))) {
+        refuse(ErrorCode::NotAuthenticated, "the user id and the token must be the login's");
     }
+    client.userId = call.session->playerId;
+    client.username = readText(*auth, "username", 0, chat::MAX_USERNAME_BYTES);
     User& user = mUsers[{client.app, client.userId}];
     user.connections.insert(call.connection);
     if (user.connections.size() == 1) changeStatus(client.app, client.userId, user, chat::ONLINE);
     mClients.emplace(call.connection, std::move(client));
     mCore.setIdleLimit(call.connection, chat::SILENCE_SECONDS);
-    return json{{"silenceSeconds", chat::SILENCE_SECONDS}};
+    return json{{"silenceSeconds", static_cast<int>(chat::SILENCE_SECONDS)}};
+}
+
+std::optional<RoomService::Table> ChatService::tableOf(const Client& client, std::string_view channel) const {
+    auto table = mRooms.tableOf(client.userId);
+    if (!table || table->name != channel.substr(chat::ROOM_CHANNEL_PREFIX.size())) return std::nullopt;
+    return table;
 }
 
 bool ChatService::mayUse(const Client& client, std::string_view channel) const {
-    if (!channel.starts_with(chat::ROOM_CHANNEL_PREFIX)) return true;
-    return mRooms.playersIn(channel.substr(chat::ROOM_CHANNEL_PREFIX.size())).contains(client.userId);
+    return !channel.starts_with(chat::ROOM_CHANNEL_PREFIX) || tableOf(client, channel).has_value();
 }
 
 Reply ChatService::subscribe(Client& client, const Call& call) {
     const std::vector<std::string> channels =
         readNames(call.body, "channels", chat::MAX_CHANNELS_PER_REQUEST, chat::MAX_CHANNEL_BYTES);
+    if (channels.empty()) invalid("\"channels\" must name 1 channel at least");
     json results = json::array();
     for (const std::string& channel : channels) {
         std::set<ConnectionId>& subscribers = mChannels[{client.app, channel}];
@@ -193,11 +203,15 @@ Reply ChatService::publish(Client& client, const Call& call) {
     const std::string message = readText(call.body, "message", 0, chat::MAX_MESSAGE_BYTES);
     if (!client.channels.contains(channel))
         refuse(ErrorCode::NotSubscribed, "subscribe to the channel first");
+    // A room's line goes to the players of the sender's own room alone: a room of the same name under
+    // another game version shares the channel's name, never its lines.
     const bool isRoomChannel = channel.starts_with(chat::ROOM_CHANNEL_PREFIX);
     std::set<std::string, std::less<>> members;
-    if (isRoomChannel)
-        members = mRooms.playersIn(std::string_view(channel).substr(chat::ROOM_CHANNEL_PREFIX.size()));
-    if (isRoomChannel && !members.contains(client.userId)) refuse(ErrorCode::NotMember, "not in that room");
+    if (isRoomChannel) {
+        auto table = tableOf(client, channel);
+        if (!table) refuse(ErrorCode::NotMember, "not in that room");
+        members = std::move(table->players);
+    }
     const std::string event = eventMessage(
         events::ChatMessages, {{"channel", channel}, {"senders", {client.userId}}, {"messages", {message}}});
     for (const ConnectionId subscriber : mChannels[{client.app, channel}]) {

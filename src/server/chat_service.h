@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ private:
     Reply removeFriends(Client& client, const Call& call);
     Reply setStatus(Client& client, const Call& call);
 
+    /// The user's room, when the room's channel is this one.
+    std::optional<RoomService::Table> tableOf(const Client& client, std::string_view channel) const;
     /// Whether the user may read and write the channel: a room's channel needs him in the room.
     bool mayUse(const Client& client, std::string_view channel) const;
     void leaveChannel(const Client& client, ConnectionId connection, const std::string& channel);

@@ -155,12 +155,20 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
     const std::int64_t id = idOf(request);
     if (!admit(connection, id, now)) return;
     if (id == 0) return refuse(connection, 0, net::ErrorCode::InvalidParams, "the request has no good id");
+    // Refused before any service walks it: nothing of the server then meets a value deeper than this.
+    if (!net::nestsWithin(message, net::limits::MAX_MESSAGE_DEPTH)) {
+        return refuse(connection, id, net::ErrorCode::InvalidParams,
+                      fmt::format("the request nests deeper than {} levels", net::limits::MAX_MESSAGE_DEPTH));
+    }
     if (const char* fault = shapeFault(request))
         return refuse(connection, id, net::ErrorCode::InvalidParams, fault);
     const auto op = request.find("op");
+    // A ticket or a body that is null counts as left out; a ticket that is no text is no ticket.
     const auto ticket = request.find("ticket");
+    const bool hasTicket = ticket != request.end() && ticket->is_string();
     static const json NO_BODY = json::object();
     const auto body = request.find("body");
+    const bool hasBody = body != request.end() && !body->is_null();
     {
         const std::scoped_lock lock(mWorkMutex);
         if (mIsShuttingDown) {
@@ -173,15 +181,14 @@ void Core::receive(ConnectionId connection, std::string_view message, double now
 
     std::optional<Session> session;
     if (needsLogin) {
-        if (ticket != request.end()) session = mSessions.find(ticket->get_ref<const std::string&>(), now);
+        if (hasTicket) session = mSessions.find(ticket->get_ref<const std::string&>(), now);
         if (!session) return refuse(connection, id, net::ErrorCode::NotAuthenticated, "not logged in");
         const std::scoped_lock lock(mMutex);
         const auto found = mConnections.find(connection);
         if (found != mConnections.end()) found->second.player = session;
     }
 
-    const Call call{connection, route->first, body == request.end() ? NO_BODY : *body,
-                    session ? &*session : nullptr, now};
+    const Call call{connection, route->first, hasBody ? *body : NO_BODY, session ? &*session : nullptr, now};
     Handling handling = service->handle(call);
     if (const Reply* reply = std::get_if<Reply>(&handling)) return answer(connection, id, *reply);
     queueWork(connection, id, std::move(std::get<DatabaseWork>(handling)));
@@ -212,10 +219,8 @@ bool Core::admit(ConnectionId connection, std::int64_t id, double now) {
 const char* Core::shapeFault(const json& request) {
     const auto op = request.find("op");
     if (op == request.end() || !op->is_string()) return "the request has no op";
-    const auto ticket = request.find("ticket");
-    if (ticket != request.end() && !ticket->is_string()) return "the ticket is not a string";
     const auto body = request.find("body");
-    if (body != request.end() && !body->is_object()) return "the body is not an object";
+    if (body != request.end() && !body->is_null() && !body->is_object()) return "the body is not an object";
     return nullptr;
 }
 

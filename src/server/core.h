@@ -72,6 +72,7 @@ public:
     /// configuration's time; a negative value: never.
     void setIdleLimit(ConnectionId connection, double seconds);
 
+    const Config& config() const { return mConfig; }
     std::size_t connectionCount() const;
     /// Who last logged in on the connection, for the services that follow connections.
     std::optional<Session> playerOf(ConnectionId connection) const;

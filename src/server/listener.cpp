@@ -43,8 +43,11 @@ constexpr auto HANDSHAKE_TIME = std::chrono::seconds(10);
 constexpr std::uint32_t MAX_REQUEST_HEADER_BYTES = 8 * 1024;
 /// How long a served file may take to be sent.
 constexpr auto SENDING_TIME = std::chrono::seconds(30);
-/// A peer silent for this long is pinged, and dropped when it stays silent as long again.
+/// A peer silent for half of this is pinged, and one silent for all of it dropped without a close frame.
 constexpr auto SILENCE_TIME = std::chrono::seconds(30);
+/// How long a peer has to answer the close frame, sent once everything before it has gone. A peer that does
+/// not answer is dropped then: a shutdown waits for no more than that, however many such peers it has.
+constexpr auto CLOSE_ANSWER_TIME = std::chrono::milliseconds(500);
 constexpr auto TICK_INTERVAL = std::chrono::seconds(1);
 constexpr auto ACCEPT_RETRY_TIME = std::chrono::milliseconds(100);
 /// How long a shutdown waits for the connections to close before it cuts them.
@@ -86,8 +89,10 @@ struct Listener::State final : Outbox {
 
     void accept();
     void tick();
+    /// Counts a socket just accepted against the caps of the configuration; false when it is one too many.
+    bool admitSocket(const std::string& address);
     template <bool IS_TLS>
-    void startLink(tcp::socket socket);
+    void startLink(tcp::socket socket, std::string address);
 
     void said(std::string_view line) const {
         if (log) log(line);
@@ -111,7 +116,9 @@ struct Listener::State final : Outbox {
     /// Those that the core knows, looked up for every message sent: apart from `mutex`, and shared.
     std::shared_mutex linksMutex;
     std::unordered_map<ConnectionId, std::weak_ptr<Link>> links;
-    std::set<std::shared_ptr<Link>, std::owner_less<>> live; ///< All, from their first byte.
+    std::set<std::shared_ptr<Link>, std::owner_less<>> live; ///< All, from their accept.
+    /// Of `live`, by the client's address: each counts against the caps, whatever it becomes.
+    std::unordered_map<std::string, std::size_t> liveOfAddress;
 };
 
 namespace {
@@ -122,10 +129,11 @@ public:
     using Stream = std::conditional_t<IS_TLS, websocket::stream<ssl::stream<beast::tcp_stream>>,
                                       websocket::stream<beast::tcp_stream>>;
 
-    SocketLink(Listener::State& listener, tcp::socket socket) requires(!IS_TLS)
-        : mListener(listener), mStream(std::move(socket)), mDrainTimer(mStream.get_executor()) {}
-    SocketLink(Listener::State& listener, tcp::socket socket) requires(IS_TLS)
-        : mListener(listener), mStream(std::move(socket), *listener.tls),
+    SocketLink(Listener::State& listener, tcp::socket socket, std::string address) requires(!IS_TLS)
+        : mListener(listener), mStream(std::move(socket)), mAddress(std::move(address)),
+          mDrainTimer(mStream.get_executor()) {}
+    SocketLink(Listener::State& listener, tcp::socket socket, std::string address) requires(IS_TLS)
+        : mListener(listener), mStream(std::move(socket), *listener.tls), mAddress(std::move(address)),
           mDrainTimer(mStream.get_executor()) {}
 
     void start() {
@@ -157,8 +165,6 @@ private:
 
     void handshake() {
         beast::error_code error;
-        mAddress = beast::get_lowest_layer(mStream).socket().remote_endpoint(error).address().to_string();
-        if (error) return end();
         beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), error);
         if constexpr (IS_TLS) {
             beast::get_lowest_layer(mStream).expires_after(HANDSHAKE_TIME);
@@ -195,6 +201,8 @@ private:
         mStream.set_option(timeout);
         mStream.read_message_max(net::limits::MAX_MESSAGE_BYTES);
         mStream.text(true);
+        // Every message goes as one frame, however large.
+        mStream.auto_fragment(false);
         mStream.async_accept(mRequest->get(), [self = shared()](beast::error_code error) {
             if (error) return self->end();
             self->opened();
@@ -340,6 +348,10 @@ private:
     }
 
     void sendClose() {
+        websocket::stream_base::timeout timeout{};
+        mStream.get_option(timeout);
+        timeout.handshake_timeout = CLOSE_ANSWER_TIME;
+        mStream.set_option(timeout);
         const websocket::close_reason reason(static_cast<websocket::close_code>(mClosing->code),
                                              mClosing->reason);
         mStream.async_close(reason, [self = shared()](beast::error_code /*error*/) { self->end(); });
@@ -357,6 +369,10 @@ private:
         }
         const std::scoped_lock lock(mListener.mutex);
         mListener.live.erase(shared_from_this());
+        if (const auto found = mListener.liveOfAddress.find(mAddress);
+            found != mListener.liveOfAddress.end() && --found->second == 0) {
+            mListener.liveOfAddress.erase(found);
+        }
         mListener.sessionEnded.notify_all();
     }
 
@@ -383,9 +399,21 @@ private:
 
 } // namespace
 
+bool Listener::State::admitSocket(const std::string& address) {
+    const Config& config = core.config();
+    const std::scoped_lock lock(mutex);
+    std::size_t& ofAddress = liveOfAddress[address];
+    if (live.size() >= config.maxConnections || ofAddress >= config.maxConnectionsPerAddress) {
+        if (ofAddress == 0) liveOfAddress.erase(address);
+        return false;
+    }
+    ++ofAddress;
+    return true;
+}
+
 template <bool IS_TLS>
-void Listener::State::startLink(tcp::socket socket) {
-    auto session = std::make_shared<SocketLink<IS_TLS>>(*this, std::move(socket));
+void Listener::State::startLink(tcp::socket socket, std::string address) {
+    auto session = std::make_shared<SocketLink<IS_TLS>>(*this, std::move(socket), std::move(address));
     {
         const std::scoped_lock lock(mutex);
         live.insert(session);
@@ -397,10 +425,16 @@ void Listener::State::accept() {
     acceptor.async_accept(asio::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
         if (isStopping) return;
         if (!error) {
-            if (tls)
-                startLink<true>(std::move(socket));
+            // A socket counts against the caps from here, whatever it goes on to be; one too many is closed
+            // before it costs anything more.
+            beast::error_code failed;
+            std::string address = socket.remote_endpoint(failed).address().to_string();
+            if (failed || !admitSocket(address))
+                socket.close(failed);
+            else if (tls)
+                startLink<true>(std::move(socket), std::move(address));
             else
-                startLink<false>(std::move(socket));
+                startLink<false>(std::move(socket), std::move(address));
             accept();
         } else if (error != asio::error::operation_aborted) {
             // Out of descriptors, most likely: try again in a moment rather than spin.
@@ -506,14 +540,15 @@ void Listener::stop() {
     state.core.closeAll(CloseCode::GoingAway, "the server is shutting down");
     std::unique_lock lock(state.mutex);
     {
-        // Those still in their handshake, which the core does not know, are cut at once.
+        // Those still in their handshake, which the core does not know, are cut at once. (Looked up in a set:
+        // a search of every link for each of thousands of sockets held a stop for seconds.)
+        std::set<const Link*> known;
         const std::shared_lock linksLock(state.linksMutex);
-        for (const auto& link : state.live) {
-            if (std::ranges::none_of(state.links,
-                                     [&](const auto& entry) { return entry.second.lock() == link; })) {
-                link->cut();
-            }
+        for (const auto& [id, link] : state.links) {
+            if (const auto held = link.lock()) known.insert(held.get());
         }
+        for (const auto& link : state.live)
+            if (!known.contains(link.get())) link->cut();
     }
     if (!state.sessionEnded.wait_for(lock, CLOSING_TIME, [&] { return state.live.empty(); })) {
         for (const auto& link : state.live) link->cut();

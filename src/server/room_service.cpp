@@ -1,5 +1,6 @@
 #include "server/room_service.h"
 
+#include "net/envelope.h"
 #include "net/wire.h"
 #include "server/request_body.h"
 #include "server/text_rules.h"
@@ -167,26 +168,27 @@ std::size_t RoomService::playerCount() const {
     return mClients.size();
 }
 
-std::set<std::string, std::less<>> RoomService::playersIn(std::string_view name) const {
+std::optional<RoomService::Table> RoomService::tableOf(std::string_view playerId) const {
     const std::shared_lock lock(mMutex);
-    std::set<std::string, std::less<>> players;
-    const auto [first, last] = mRoomsByName.equal_range(name);
-    for (auto room = first; room != last; ++room)
-        for (const auto& [actor, member] : room->second->members) players.insert(member.playerId);
-    return players;
+    const auto found = mRoomOfPlayer.find(playerId);
+    if (found == mRoomOfPlayer.end()) return std::nullopt;
+    Table table{found->second->name, {}};
+    for (const auto& [actor, member] : found->second->members) table.players.insert(member.playerId);
+    return table;
 }
 
 Handling RoomService::connectClient(const Call& call) {
     const std::string version = readText(call.body, "gameVersion", rooms::MAX_VERSION_BYTES, true);
     if (version.empty()) invalid("\"gameVersion\" must not be empty");
+    // The connection stays with the login and the version that admitted it.
     auto [found, isNew] = mClients.try_emplace(call.connection);
+    if (!isNew) invalid("the connection is admitted already");
     Client& client = found->second;
-    if (!isNew && client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
     client.version = version;
     client.session = *call.session;
     client.isPaused = false;
     mCore.setIdleLimit(call.connection, rooms::SILENCE_SECONDS);
-    return Reply(json{{"silenceSeconds", rooms::SILENCE_SECONDS}});
+    return Reply(json{{"silenceSeconds", static_cast<int>(rooms::SILENCE_SECONDS)}});
 }
 
 Reply RoomService::pause(Client& client, const Call& call) {
@@ -199,7 +201,7 @@ Reply RoomService::pause(Client& client, const Call& call) {
 }
 
 Reply RoomService::joinRandom(Client& client, const Call& call) {
-    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    checkOutOfRooms(client);
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const int maxPlayers = readWhole(call.body, "maxPlayers", 0, rooms::MAX_PLAYERS_PER_ROOM, 0);
     static const json NOTHING_EXPECTED = json::object();
@@ -222,7 +224,7 @@ Reply RoomService::joinRandom(Client& client, const Call& call) {
 }
 
 Reply RoomService::create(Client& client, const Call& call, bool orJoin) {
-    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    checkOutOfRooms(client);
     const std::string name = readName(call.body, "name");
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const int maxPlayers = readWhole(call.body, "maxPlayers", 1, rooms::MAX_PLAYERS_PER_ROOM, 4);
@@ -266,13 +268,12 @@ Reply RoomService::create(Client& client, const Call& call, bool orJoin) {
     room->listed = std::move(listed);
     room->order = ++mLastOrder;
     Room& made = *mRooms.emplace(std::move(key), std::move(room)).first->second;
-    mRoomsByName.emplace(made.name, &made);
     enter(client, made, call.connection, nickname);
     return NO_ANSWER;
 }
 
 Reply RoomService::join(Client& client, const Call& call) {
-    if (client.room != nullptr) refuse(ErrorCode::AlreadyInRoom, "leave the room first");
+    checkOutOfRooms(client);
     const std::string name = readName(call.body, "name");
     const std::string nickname = readText(call.body, "nickname", rooms::MAX_NICKNAME_BYTES, false);
     const auto found = mRooms.find(RoomKey{client.version, name});
@@ -346,12 +347,15 @@ Reply RoomService::relay(Client& client, const Call& call) {
     if (args == nullptr || !args->is_array() || args->size() > rooms::MAX_CALL_ARGUMENTS) {
         invalid(fmt::format("\"args\" must be an array of at most {} arguments", rooms::MAX_CALL_ARGUMENTS));
     }
+    if (net::depthOf(*args) > rooms::MAX_CALL_DEPTH) {
+        invalid(fmt::format("a call's arguments nest at most {} levels deep", rooms::MAX_CALL_DEPTH));
+    }
+    if (args->dump().size() > rooms::MAX_CALL_BYTES) {
+        invalid(fmt::format("a call's arguments come to at most {} bytes", rooms::MAX_CALL_BYTES));
+    }
     const bool ownCopy = readFlag(call.body, "ownCopy", false);
     const std::string message =
         eventMessage(events::Call, {{"sender", client.actor}, {"method", method}, {"args", *args}});
-    if (message.size() > rooms::MAX_CALL_BYTES + 256) {
-        invalid(fmt::format("a call's arguments come to at most {} bytes", rooms::MAX_CALL_BYTES));
-    }
     if (target == "All" || target == "Others") {
         pushToRoom(room, message, client.actor);
     } else if (target == "MasterClient") {
@@ -372,6 +376,7 @@ void RoomService::enter(Client& client, Room& room, ConnectionId connection, std
                          Member{connection, client.session.playerId, std::move(nickname), json::object()});
     client.room = &room;
     client.actor = actor;
+    mRoomOfPlayer[client.session.playerId] = &room;
     json players = json::array();
     for (const auto& [number, member] : room.members) {
         players.push_back(playerJson(number, member.nickname, member.properties));
@@ -394,16 +399,10 @@ void RoomService::leave(Client& client) {
     const int actor = client.actor;
     client.room = nullptr;
     client.actor = 0;
+    mRoomOfPlayer.erase(client.session.playerId);
     const auto node = room.members.extract(actor);
     if (room.members.empty()) {
         mJoinable.erase(room.order);
-        const auto [first, last] = mRoomsByName.equal_range(room.name);
-        for (auto named = first; named != last; ++named) {
-            if (named->second == &room) {
-                mRoomsByName.erase(named);
-                break;
-            }
-        }
         mRooms.erase(RoomKey{room.version, room.name});
         return;
     }
@@ -414,6 +413,11 @@ void RoomService::leave(Client& client) {
     pushToRoom(
         room, eventMessage(events::PlayerLeft, {{"actor", actor}, {"properties", node.mapped().properties}}));
     updateJoinable(room);
+}
+
+void RoomService::checkOutOfRooms(const Client& client) const {
+    if (client.room != nullptr || mRoomOfPlayer.contains(client.session.playerId))
+        refuse(ErrorCode::AlreadyInRoom, "leave the room first");
 }
 
 std::optional<Refusal> RoomService::refusalToJoin(const Room& room) {

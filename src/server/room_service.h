@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/wire.h"
 #include "server/core.h"
 #include "server/service.h"
 #include "server/sessions.h"
@@ -35,7 +36,8 @@ inline constexpr std::size_t MAX_PROPERTIES = 16;             ///< Of a room, of
 inline constexpr std::size_t MAX_PROPERTY_TEXT_BYTES = 1024;  ///< A property's text value.
 inline constexpr std::size_t MAX_PROPERTIES_BYTES = 4 * 1024; ///< All of a room's or a player's, as JSON.
 inline constexpr std::size_t MAX_CALL_ARGUMENTS = 32;
-inline constexpr std::size_t MAX_CALL_BYTES = 32 * 1024; ///< A call's arguments, as JSON.
+inline constexpr std::size_t MAX_CALL_BYTES = 32 * 1024; ///< A call's arguments, as compact JSON.
+inline constexpr std::size_t MAX_CALL_DEPTH = net::limits::MAX_CALL_DEPTH;
 } // namespace rooms
 
 /// The rooms: a lobby for each game version, rooms by name with their players and properties, matchmaking,
@@ -52,9 +54,14 @@ public:
 
     std::size_t roomCount() const;
     std::size_t playerCount() const;
-    /// The player ids of those in a room of this name, of any game version: the chat lets only them use
-    /// the room's channel.
-    std::set<std::string, std::less<>> playersIn(std::string_view name) const;
+    /// The room that a player is in: its name and the player ids of everybody in it, the player too.
+    struct Table {
+        std::string name;
+        std::set<std::string, std::less<>> players;
+    };
+    /// The room of the player, or nothing when he is in none. A room's chat channel is the name alone: the
+    /// chat lets only the players of the very room, of its game version, use it, and only among themselves.
+    std::optional<Table> tableOf(std::string_view playerId) const;
 
 private:
     struct Member {
@@ -103,6 +110,8 @@ private:
     /// Takes the client out of its room, naming a new master first when it was the master; the last one out
     /// removes the room.
     void leave(Client& client);
+    /// Refuses when the client, or another connection of its login, is in a room.
+    void checkOutOfRooms(const Client& client) const;
     /// Whether the room can take a player; refuses with the reason when it cannot.
     static std::optional<Refusal> refusalToJoin(const Room& room);
     void updateJoinable(Room& room);
@@ -113,7 +122,8 @@ private:
     mutable std::shared_mutex mMutex;
     std::unordered_map<ConnectionId, Client> mClients;
     std::map<RoomKey, std::unique_ptr<Room>> mRooms;
-    std::multimap<std::string, Room*, std::less<>> mRoomsByName; ///< The same rooms, of every version.
+    /// Of every player id in a room, on whichever connection: a login is in at most one room.
+    std::map<std::string, Room*, std::less<>> mRoomOfPlayer;
     std::map<std::uint64_t, Room*> mJoinable; ///< Open, visible, with a free place; oldest first.
     std::uint64_t mLastOrder = 0;
 };

@@ -51,11 +51,15 @@ std::optional<std::vector<Character>> decode(std::string_view text) {
     return characters;
 }
 
-/// Controls, and the marks that move or hide text, which a name shown to others must not hold.
+/// Controls, the marks that change the direction of text or hide it, and the code points that are no
+/// characters, none of which a name shown to others may hold.
 bool isControl(const Character& c) {
     const char32_t p = c.point;
+    const bool isDirectionMark = p == 0x061C || p == 0x200E || p == 0x200F || (p >= 0x202A && p <= 0x202E) ||
+                                 (p >= 0x2066 && p <= 0x2069);
+    const bool isNoCharacter = (p >= 0xFDD0 && p <= 0xFDEF) || (p & 0xFFFE) == 0xFFFE;
     return p < 0x20 || (p >= 0x7F && p < 0xA0) || p == 0x2028 || p == 0x2029 || p == 0xFEFF ||
-           (p >= 0x202A && p <= 0x202E) || (p >= 0x2066 && p <= 0x2069);
+           isDirectionMark || isNoCharacter;
 }
 
 bool isBlank(const Character& c) {

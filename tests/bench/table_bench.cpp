@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 
 // Every allocation of the process is counted, with its bytes, so that a long run can show whether anything
@@ -135,12 +134,12 @@ void bareSdlFrame(benchmark::State& state) {
 }
 BENCHMARK(bareSdlFrame)->Unit(benchmark::kMillisecond);
 
-long long residentKilobytes() {
-    std::ifstream status("/proc/self/statm");
-    long long pages = 0;
-    long long resident = 0;
-    status >> pages >> resident;
-    return resident * 4;
+// What malloc has handed out and not had back, to every library of the process and not only through new. A
+// leak grows it by its bytes; resident memory rises by whole pages as the allocator first reaches further,
+// and shows a leak only once the allocator's free memory has run out.
+long long mallocKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 std::size_t nodesOnStage(App& app) {
@@ -149,8 +148,8 @@ std::size_t nodesOnStage(App& app) {
     return count;
 }
 
-// Nothing may pile up from hand to hand: nodes on the stage, live allocations and their bytes, and resident
-// memory are read at the end of the 10th hand and of the 500th.
+// Nothing may pile up from hand to hand: nodes on the stage, live allocations and their bytes, and what
+// malloc holds are read at the end of the 10th hand and of the 500th.
 void handsDoNotGrow(benchmark::State& state) {
     for ([[maybe_unused]] auto iteration : state) {
         sim::Options options;
@@ -164,7 +163,7 @@ void handsDoNotGrow(benchmark::State& state) {
             state.counters["tasks@" + at] = static_cast<double>(app.engine.stage.scheduler().taskCount());
             state.counters["allocs@" + at] = static_cast<double>(liveAllocations.load());
             state.counters["heapKB@" + at] = static_cast<double>(liveBytes.load()) / 1024;
-            state.counters["rssKB@" + at] = static_cast<double>(residentKilobytes());
+            state.counters["mallocKB@" + at] = static_cast<double>(mallocKilobytes());
         };
         const sim::Report report = sim::run(options);
         if (!report.isClean()) state.SkipWithError("the simulation found a fault");

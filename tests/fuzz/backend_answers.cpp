@@ -1,5 +1,5 @@
 // The backend's answers as the game reads them: any message either reads as an answer whose values are in
-// the wire's bounds, or is refused.
+// the wire's bounds, or is refused. The corpus holds answers nested some 200,000 levels deep.
 
 #include "net/backend_answers.h"
 

@@ -6,7 +6,7 @@
 // the client; "x" closes the link from the server's side; "aN" has the game ask something (N from 0 to 7:
 // subscribe, unsubscribe, publish, send a private message, follow, stop following, set the status,
 // disconnect). Whatever comes, what the client sends must be JSON, and each batch of lines must come with
-// one sender for each line.
+// one sender for each line. The corpus holds messages nested some 200,000 levels deep.
 
 #include "net/chat_client.h"
 

@@ -5,13 +5,14 @@
 // The input is lines. "cGSmethod args" hands game G (0 or 1) the call `method` with the JSON list `args`,
 // from the sender S: 0 the other player as the room has him, 1 the same but with the master flag turned
 // over, 2 the game's own player, 3 a player whom the room does not know. "tN" lets N tenths of a second
-// pass on both games (3 seconds at most).
+// pass on both games (3 seconds at most). The corpus holds arguments nested some 200,000 levels deep.
 //
 // Seating two games takes long, so the table lives on from one input to the next, as long as both games
 // are at it; only then are two new games seated. An input that found a fault may need those before it to
 // show it again: keep, in found/, one that shows it from a new table.
 
 #include "hub/constants.h"
+#include "net/envelope.h"
 #include "online/matchmaking.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/online/online_players.h"
@@ -80,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto game = static_cast<std::size_t>(line[1] - '0');
             const std::string_view call = line.substr(3);
             const std::size_t blank = call.find(' ');
-            const nlohmann::json args = nlohmann::json::parse(
-                blank == std::string_view::npos ? std::string_view("[]") : call.substr(blank + 1), nullptr,
-                false);
+            // Read as the room client reads what comes from the server.
+            const nlohmann::json args = net::parseMessage(
+                blank == std::string_view::npos ? std::string_view("[]") : call.substr(blank + 1));
             if (args.is_discarded() || players[game].app().online.instance == nullptr) continue;
             const net::RoomPlayer sender = senderFor(players, game, leadingNumber(line.substr(2, 1), 3));
             players.photon(game).onRpc(sender, std::string(call.substr(0, blank)), args);

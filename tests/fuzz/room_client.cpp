@@ -5,10 +5,12 @@
 // the client; "x" closes the link from the server's side; "aN" has the game ask something (N from 0 to 9:
 // connect, join a random room, create one, join one, leave, set the local properties, call the others, hand
 // the master role to the next player, pause or carry on, disconnect). Whatever comes, what the client sends
-// must be JSON, and the players that it reports must be those that it holds.
+// must be JSON, the players that it reports must be those that it holds, and nothing that it hands on may
+// nest deeper than a message may. The corpus holds messages nested some 200,000 levels deep.
 
 #include "net/room_client.h"
 
+#include "net/envelope.h"
 #include "tests/fuzz/client_script.h"
 
 #include <string>
@@ -35,10 +37,12 @@ struct Listener final : net::RoomListener {
     }
     void onPlayerPropertiesUpdate(const net::RoomPlayer& player, const json& changed) override {
         require(changed.is_object(), "changed properties that are no object");
+        require(net::depthOf(changed) < net::limits::MAX_MESSAGE_DEPTH, "properties nested too deep");
         require(player.customProperties.is_object(), "properties that are no object");
     }
     void onRpc(const net::RoomPlayer& sender, const std::string& method, const json& args) override {
         require(args.is_array(), "a call's arguments are no list");
+        require(net::depthOf(args) < net::limits::MAX_MESSAGE_DEPTH, "a call nested too deep");
         // The game answers some calls at once.
         if (method == "dealACK" && client.isMasterClient())
             client.call("setFirstTurn", net::RpcTarget::All, {sender.actorNumber});

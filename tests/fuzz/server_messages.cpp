@@ -4,7 +4,8 @@
 // The input is lines. "N..." (N from 0 to 3) is a message on connection N, in which "@T" stands for that
 // connection's ticket and "@P0" to "@P3" for the player ids; "w" runs the work that waits for the database,
 // as one batch; "tS" lets S seconds pass (0 to 999); "cN" drops connection N and "oN" opens it again.
-// Whatever comes, every message that the server sends must be JSON.
+// Whatever comes, every message that the server sends must be JSON, nested no deeper than the game reads.
+// The corpus holds requests nested some 32,000 levels deep, as deep as a request of 64 KiB goes.
 
 #include "net/envelope.h"
 #include "server/server.h"
@@ -31,8 +32,14 @@ struct Outbox final : server::Outbox {
     std::map<ConnectionId, std::vector<std::string>> sent;
 
     void send(ConnectionId connection, std::string message) override {
-        require(!nlohmann::json::parse(message, nullptr, false).is_discarded(),
-                "the server sent what is not JSON", message);
+        const nlohmann::json parsed = nlohmann::json::parse(message, nullptr, false);
+        require(!parsed.is_discarded(), "the server sent what is not JSON", message);
+        require(net::nestsWithin(message, net::limits::MAX_MESSAGE_DEPTH),
+                "the server sent what nests deeper than the game reads", message.substr(0, 200));
+        if (parsed.value("event", "") == net::events::Call) {
+            require(net::depthOf(parsed["body"]["args"]) <= net::limits::MAX_CALL_DEPTH,
+                    "the server relayed a call nested deeper than it takes", message.substr(0, 200));
+        }
         sent[connection].push_back(std::move(message));
     }
     void close(ConnectionId connection, CloseCode /*code*/, std::string_view /*reason*/) override {

@@ -338,6 +338,9 @@ TEST(HouseAdRecord, ShowsUnlessShowadIsFalseOrMissing) {
         R"({"androidappurl": "https://a.example/p", "picurlandroid": "/a.png", "x": 2})");
     EXPECT_EQ(record.androidappurl, "https://a.example/p");
     EXPECT_EQ(record.picurlandroid, "/a.png");
+    // A record nested too deep to walk is no record.
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    EXPECT_FALSE(HouseAdRecord::parse(R"({"showad": true, "androidappurl": )" + deep + "}").showad);
 }
 
 std::string housePicture() {

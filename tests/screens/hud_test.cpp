@@ -175,6 +175,16 @@ TEST(Hud, RowsShowTheWinnerThenTheLocalSeatThenTheOthersInSeatOrder) {
     }
 }
 
+// The local seat's row says "you" in the player's language, as the table does.
+TEST(Hud, TheLocalRowIsNamedInThePlayersLanguage) {
+    Hud game;
+    game.engine().localization.setLanguage(Language::German);
+    std::vector<Player> players{seat(1, "Sophia"), seat(2, "Mike", {}, 20)};
+    players[0].mRoundPoints = 0;
+    game.showResults(players, resultOf(1, 20, 2));
+    EXPECT_EQ(rowTexts(game, "localPlayer/namebg/NAME"), (std::vector<std::string>{"SOPHIA", "DU"}));
+}
+
 TEST(Hud, LaysEachGroupOutAsSmallCardsWithTheWildMarked) {
     Hud game;
     std::vector<Player> players{

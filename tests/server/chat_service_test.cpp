@@ -101,7 +101,9 @@ TEST(ChatService, AdmitsOnlyTheUserWhoseLoginTheTicketIs) {
     EXPECT_REFUSED(other.connect(owner.id(), owner.id(), "0123456789ABCDEF0123456789ABCDEF"),
                    ErrorCode::NotAuthenticated);
     EXPECT_EQ(server.server().chat().clientCount(), 1u);
-    ASSERT_OK(other.connect());
+    const net::Answer admitted = other.connect();
+    ASSERT_OK(admitted);
+    EXPECT_EQ(admitted.body.dump(), R"({"silenceSeconds":30})");
     EXPECT_REFUSED(other.connect(), ErrorCode::InvalidParams);
     EXPECT_EQ(server.server().chat().clientCount(), 2u);
     other.chat.link->close();
@@ -158,6 +160,18 @@ TEST(ChatService, OnlyTheRoomsPlayersReadOrWriteItsChannel) {
     ASSERT_OK(host.chat.ask(ops::ChatPublish, {{"channel", "roomChat_4821"}, {"message", "deal"}}));
     EXPECT_EQ(guest.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "deal")});
     EXPECT_TRUE(stranger.chat.take().empty());
+
+    // A room of the same name under another game version shares the channel's name, never its lines.
+    host.chat.take();
+    ChatPlayer impostor(server, 4);
+    ASSERT_OK(impostor.room.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, impostor.account.ticket()));
+    ASSERT_OK(impostor.room.ask(ops::RoomCreate, {{"name", "4821"}}));
+    EXPECT_EQ(impostor.chat.ask(ops::ChatSubscribe, channels).body["results"], json({true}));
+    ASSERT_OK(host.chat.ask(ops::ChatPublish, {{"channel", "roomChat_4821"}, {"message", "ours"}}));
+    ASSERT_OK(impostor.chat.ask(ops::ChatPublish, {{"channel", "roomChat_4821"}, {"message", "theirs"}}));
+    EXPECT_EQ(impostor.chat.take(), std::vector<json>{lines("roomChat_4821", impostor.id(), "theirs")});
+    EXPECT_EQ(guest.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "ours")});
+    EXPECT_EQ(host.chat.take(), std::vector<json>{lines("roomChat_4821", host.id(), "ours")});
 
     // One who left the room keeps his subscription, but reads and writes the table no more.
     ASSERT_OK(guest.room.ask(ops::RoomLeave));
@@ -230,6 +244,7 @@ TEST(ChatService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
         {ops::ChatSubscribe, {{"channels", json(std::vector<std::string>(11, "c"))}}},
         {ops::ChatSubscribe, {{"channels", {std::string(101, 'c')}}}},
         {ops::ChatSubscribe, {{"channels", "lobby"}}},
+        {ops::ChatSubscribe, {{"channels", json::array()}}},
         {ops::ChatAddFriends, {{"users", manyUsers}}},
         {ops::ChatAddFriends, {{"users", {"a", 5}}}},
         {ops::ChatSetStatus, {{"status", 16}}},
@@ -252,12 +267,28 @@ TEST(ChatService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
          {"appVersion", "1"},
          {"userId", late.id()},
          {"auth", {{"username", std::string(129, 'n')}, {"Token", late.id()}}}},
-        {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}},
+        {{"appId", APP}, {"userId", late.id()}, {"auth", {{"username", "n"}, {"Token", late.id()}}}},
+        {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}, {"auth", {{"Token", late.id()}}}},
     };
     for (const json& body : connects) {
         SCOPED_TRACE(body.dump().substr(0, 80));
         EXPECT_REFUSED(late.chat.ask(ops::ChatConnect, body, late.account.ticket()),
                        ErrorCode::InvalidParams);
+    }
+    // Whatever is wrong with who the user is, he is not the login's.
+    const std::vector<json> strangers{
+        {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}},
+        {{"appId", APP}, {"appVersion", "1"}, {"userId", late.id()}, {"auth", {{"username", "n"}}}},
+        {{"appId", APP},
+         {"appVersion", "1"},
+         {"userId", late.id()},
+         {"auth", {{"username", "n"}, {"Token", 7}}}},
+        {{"appId", APP}, {"appVersion", "1"}, {"auth", {{"username", "n"}, {"Token", late.id()}}}},
+    };
+    for (const json& body : strangers) {
+        SCOPED_TRACE(body.dump().substr(0, 80));
+        EXPECT_REFUSED(late.chat.ask(ops::ChatConnect, body, late.account.ticket()),
+                       ErrorCode::NotAuthenticated);
     }
     EXPECT_EQ(server.server().chat().clientCount(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "tests/server/server_test_support.h"
 #include "tests/support/server/loopback_server.h"
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -183,6 +184,19 @@ TEST(Requests, NeedATicketThatTheServerGave) {
         // A ticket is no player id.
         EXPECT_REFUSED(client.ask(++id, op, body, player.playerId()), ErrorCode::NotAuthenticated);
     }
+    // A ticket that is null is left out, and one that is no text is no ticket either.
+    for (const char* ticket : {"null", "12", "[]"}) {
+        SCOPED_TRACE(ticket);
+        const auto answers =
+            client.exchange(fmt::format(R"({{"id": 70, "op": "GetFriends", "ticket": {}}})", ticket));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_REFUSED(answers[0], ErrorCode::NotAuthenticated);
+    }
+    // A body that is null is left out.
+    const auto answers = client.exchange(
+        fmt::format(R"({{"id": 71, "op": "GetFriends", "ticket": "{}", "body": null}})", player.ticket()));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_OK(answers[0]);
     LoopbackPlayer again(server, deviceId(1));
     EXPECT_EQ(again.loginAnswer().body["payload"]["currencies"]["CN"], 1000);
     EXPECT_EQ(again.loginAnswer().body["payload"]["userData"], json::object());
@@ -207,7 +221,6 @@ TEST(Requests, WithoutAGoodFrameAreRefusedOrCloseTheConnection) {
         {R"({"id": 7, "op": 3})", 7},
         {R"({"id": 7, "op": "DeleteEverything"})", 7},
         {R"({"id": 7, "op": "GetFriends", "body": []})", 7},
-        {R"({"id": 7, "op": "GetFriends", "ticket": 12})", 7},
     };
     for (const auto& [message, id] : refused) {
         SCOPED_TRACE(message);

@@ -221,7 +221,10 @@ TEST(DisplayName, FollowsTheRulesOfNamesAndIsKeptTrimmed) {
          {std::string("Al"), std::string("  Al  "), std::string(26, 'z'), twentySixWide, std::string("     "),
           std::string("Tab\tName"), std::string("New\nline"), std::string("Bell\x07"),
           // NOLINTNEXTLINE(misc-misleading-bidirectional): a right-to-left override
-          std::string("\xe2\x80\xae") + "evil", std::string()}) {
+          std::string("\xe2\x80\xae") + "evil",
+          // The marks that turn text without embedding it, and what is no character at all.
+          std::string("Left\xe2\x80\x8emark"), std::string("Right\xe2\x80\x8fmark"),
+          std::string("Arabic\xd8\x9cmark"), std::string("Not\xef\xbf\xbeone"), std::string()}) {
         EXPECT_REFUSED(player.call(ops::UpdateDisplayName, {{"displayName", broken}}),
                        ErrorCode::InvalidUsername)
             << broken;

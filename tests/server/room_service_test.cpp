@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ struct RawPlayer {
         return answer.value_or(net::Answer{});
     }
 
+    /// The answer to a request written by hand, with id `id`.
+    net::Answer askText(const std::string& text, std::int64_t id) {
+        link->send(text);
+        std::optional<net::Answer> answer;
+        for (const std::string& message : link->receive()) {
+            if (auto read = net::readAnswer(message); read && read->id == id) answer = read;
+        }
+        return answer.value_or(net::Answer{});
+    }
+
     /// The events since the last call, with those that came with answers.
     std::vector<json> take() {
         for (const std::string& message : link->receive()) events.push_back(json::parse(message));
@@ -71,7 +82,10 @@ TEST(RoomService, AdmitsOnlyATicketsHolderAndOnlyThoseOfOneVersionMeet) {
     RawPlayer host(server, 2);
     ASSERT_OK(host.ask(ops::RoomCreate, {{"name", "table"}, {"maxPlayers", 4}}));
     RawPlayer newer(server, 3, false);
-    ASSERT_OK(newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket()));
+    const net::Answer admitted =
+        newer.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, newer.account.ticket());
+    ASSERT_OK(admitted);
+    EXPECT_EQ(admitted.body.dump(), R"({"silenceSeconds":14})");
     EXPECT_REFUSED(newer.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::RoomNotFound);
     ASSERT_OK(newer.ask(ops::RoomCreate, {{"name", "table"}}));
     EXPECT_EQ(server.server().rooms().roomCount(), 2u);
@@ -143,8 +157,38 @@ TEST(RoomService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
         SCOPED_TRACE(fmt::format("{} {}", bad.op, bad.body.dump().substr(0, 80)));
         EXPECT_REFUSED(player.ask(bad.op, bad.body), ErrorCode::InvalidParams);
     }
+    // Arguments nested deeper than the game's calls go, or come to more than 32 KiB as compact JSON.
+    json deep = 1;
+    for (std::size_t level = 0; level <= server::rooms::MAX_CALL_DEPTH; ++level) deep = json::array({deep});
+    const json tooLarge = {std::string(server::rooms::MAX_CALL_BYTES - 3, 'a')};
+    for (const json& args : {deep, tooLarge}) {
+        SCOPED_TRACE(args.dump().size());
+        EXPECT_REFUSED(player.ask(ops::RoomCall, {{"method", "x"}, {"target", "All"}, {"args", args}}),
+                       ErrorCode::InvalidParams);
+    }
+    // Those of ten thousand levels are refused before anything walks them, as is any request so deep.
+    const std::string levels = std::string(10'000, '[') + std::string(10'000, ']');
+    EXPECT_REFUSED(
+        player.askText(R"({"id": 90, "op": "RoomCall", "body": {"method": "x", "target": "All", "args": )" +
+                           levels + "}}",
+                       90),
+        ErrorCode::InvalidParams);
+    EXPECT_REFUSED(player.askText(R"({"id": 91, "op": "RoomPing", "deep": )" + levels + "}", 91),
+                   ErrorCode::InvalidParams);
     std::vector<json> seen = watcher.take();
     EXPECT_TRUE(seen.empty()) << seen.size();
+
+    // Up to the bounds they pass.
+    json deepest = 1;
+    for (std::size_t level = 1; level < server::rooms::MAX_CALL_DEPTH; ++level)
+        deepest = json::array({deepest});
+    const json largest = {std::string(server::rooms::MAX_CALL_BYTES - 4, 'a')};
+    for (const json& args : {json::array({deepest}), largest}) {
+        ASSERT_OK(player.ask(ops::RoomCall, {{"method", "x"}, {"target", "All"}, {"args", args}}));
+        seen = watcher.take();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0]["body"]["args"], args);
+    }
 
     ASSERT_OK(player.ask(ops::RoomLeave));
     const std::vector<json> rooms{
@@ -156,6 +200,45 @@ TEST(RoomService, RefusesWhatIsBeyondItsBoundsAndChangesNothing) {
         EXPECT_REFUSED(player.ask(ops::RoomCreate, body), ErrorCode::InvalidParams);
     }
     EXPECT_EQ(server.server().rooms().roomCount(), 1u);
+}
+
+// One login is in at most one room, however many room connections it has: by one ticket or by two.
+TEST(RoomService, ALoginSitsInOneRoomOnlyAndAConnectionStaysWithTheLoginThatAdmittedIt) {
+    LoopbackServer server;
+    RawPlayer first(server, 1);
+    RawPlayer sameTicket(server, 1, false);
+    ASSERT_OK(sameTicket.ask(ops::RoomConnect, {{"gameVersion", "v6.0"}}, first.account.ticket()));
+    RawPlayer otherTicket(server, 1, false);
+    ASSERT_NE(otherTicket.account.ticket(), first.account.ticket());
+    ASSERT_OK(otherTicket.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, otherTicket.account.ticket()));
+    RawPlayer host(server, 2);
+    ASSERT_OK(host.ask(ops::RoomCreate, {{"name", "table"}}));
+    RawPlayer otherHost(server, 3, false);
+    ASSERT_OK(otherHost.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, otherHost.account.ticket()));
+    ASSERT_OK(otherHost.ask(ops::RoomCreate, {{"name", "table"}}));
+
+    ASSERT_OK(first.ask(ops::RoomJoin, {{"name", "table"}}));
+    for (RawPlayer* again : {&sameTicket, &otherTicket}) {
+        EXPECT_REFUSED(again->ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::AlreadyInRoom);
+        EXPECT_REFUSED(again->ask(ops::RoomJoinOrCreate, {{"name", "table"}}), ErrorCode::AlreadyInRoom);
+        EXPECT_REFUSED(again->ask(ops::RoomCreate, {{"name", "second"}}), ErrorCode::AlreadyInRoom);
+        EXPECT_REFUSED(again->ask(ops::RoomJoinRandom), ErrorCode::AlreadyInRoom);
+    }
+    EXPECT_EQ(server.server().rooms().roomCount(), 2u);
+    host.take();
+    // A connection admitted once keeps its login and its version.
+    EXPECT_REFUSED(sameTicket.ask(ops::RoomConnect, {{"gameVersion", "v7.0"}}, host.account.ticket()),
+                   ErrorCode::InvalidParams);
+    EXPECT_REFUSED(sameTicket.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::AlreadyInRoom);
+
+    // Once the login is out of its room, another of its connections may take it elsewhere.
+    ASSERT_OK(first.ask(ops::RoomLeave));
+    ASSERT_OK(otherTicket.ask(ops::RoomJoin, {{"name", "table"}}));
+    EXPECT_REFUSED(first.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::AlreadyInRoom);
+    otherTicket.link->close();
+    ASSERT_OK(first.ask(ops::RoomJoin, {{"name", "table"}}));
+    EXPECT_EQ(server.server().rooms().tableOf(first.account.playerId())->players,
+              (std::set<std::string, std::less<>>{first.account.playerId(), host.account.playerId()}));
 }
 
 TEST(RoomService, AFourPlayerHandStaysWellInsideTheRate) {

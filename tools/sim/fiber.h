@@ -11,9 +11,17 @@
 #include <new>
 #include <utility>
 
+// The address sanitizer is told of every switch of stacks, or it takes the fiber's frames for the caller's.
+// g++ announces it by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define RUMMY_FIBER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUMMY_FIBER_SANITIZED 1
+#endif
+#endif
+#ifdef RUMMY_FIBER_SANITIZED
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace rummy::sim {
@@ -26,6 +34,11 @@ class Fiber {
 public:
     /// As much as a thread's stack; the pages are only taken as they are touched.
     static constexpr std::size_t STACK_SIZE = std::size_t{8} << 20;
+#ifdef RUMMY_FIBER_SANITIZED
+    static constexpr bool TELLS_THE_ADDRESS_SANITIZER = true;
+#else
+    static constexpr bool TELLS_THE_ADDRESS_SANITIZER = false;
+#endif
 
     explicit Fiber(std::function<void()> body) : mBody(std::move(body)) {
         const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -124,8 +137,10 @@ private:
     ucontext_t mCaller{};
     char* mStack = nullptr;
     std::size_t mMapped = 0;
+#ifdef RUMMY_FIBER_SANITIZED
     const void* mCallerStack = nullptr;
     std::size_t mCallerStackSize = 0;
+#endif
     bool mIsStarted = false;
     bool mIsFinished = false;
     bool mIsStopping = false;

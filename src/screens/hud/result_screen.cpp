@@ -24,7 +24,8 @@ constexpr float HALF_CARD = 39;
 constexpr Color WINNER_COINS = Color::ofBytes(79, 14, 14);
 constexpr Color LOSER_POINTS = Color::ofBytes(255, 255, 255);
 
-constexpr std::string_view LOCAL_NAME = "You";
+/// The local seat's name, in the player's language as at the table.
+constexpr std::string_view LOCAL_NAME = "YOU";
 
 template <class T>
 T& partOf(const Node& row, std::string_view path) {
@@ -110,7 +111,8 @@ void ResultScreen::unlockAchievements() {
 void ResultScreen::fillRow(Node& row, const Player& player, const PictureRef& picture) const {
     const bool isWinner = player.mID == mInfo->mRoundWinner;
     const bool isLocal = player.mID == mInfo->mLocalId;
-    partOf<Label>(row, "localPlayer/namebg/NAME").setText(displayName(isLocal ? LOCAL_NAME : player.mName));
+    partOf<Label>(row, "localPlayer/namebg/NAME")
+        .setText(displayName(isLocal ? mGame.GetLocTxt(LOCAL_NAME) : player.mName));
     if (picture) partOf<Image>(row, "localPlayer/profileMask/profile").setPicture(picture);
     partOf<Label>(row, "points").setText(std::to_string(player.mID));
 

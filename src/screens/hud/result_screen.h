@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
+#include "hub/game.h"
 #include "services/achievements_manager.h"
 #include "services/ads_manager.h"
 #include "services/play_fab_records.h"
@@ -21,10 +22,10 @@ public:
     static constexpr int DROPPED_POINTS = 80;
     static constexpr std::size_t LONGEST_NAME = 15;
 
-    ResultScreen(Node& owner, PlayerProfile& profile, AchievementsManager& achievements,
+    ResultScreen(Node& owner, const Game& game, PlayerProfile& profile, AchievementsManager& achievements,
                  PlayFabRecords& records, SharedCardState& cards, AdsManager& ads, const Log& log)
-        : Component(owner), mProfile(profile), mAchievements(achievements), mRecords(records), mCards(cards),
-          mAds(ads), mLog(log) {}
+        : Component(owner), mGame(game), mProfile(profile), mAchievements(achievements), mRecords(records),
+          mCards(cards), mAds(ads), mLog(log) {}
 
     bool isShowing() const override { return mIsShowing; }
     void setPlayers(std::vector<Player>& players, const ResultInfo& info) override;
@@ -49,6 +50,7 @@ private:
     static float meldGap(const std::vector<Meld>& melds);
     void unlockAchievements();
 
+    const Game& mGame;
     PlayerProfile& mProfile;
     AchievementsManager& mAchievements;
     PlayFabRecords& mRecords;

@@ -3,6 +3,7 @@
 #include "engine/core/strings.h"
 #include "engine/scene/fields.h"
 #include "hub/extension_utils.h"
+#include "net/envelope.h"
 #include "screens/title/intro_screen_ui_controller.h"
 
 #include <fmt/core.h>
@@ -32,7 +33,8 @@ std::string textOf(const nlohmann::json& record, const char* key) {
 } // namespace
 
 HouseAdRecord HouseAdRecord::parse(std::string_view json) {
-    const nlohmann::json record = nlohmann::json::parse(json, nullptr, false);
+    // The record comes from the server, as one of its answers: read with their bound of nesting.
+    const nlohmann::json record = net::parseMessage(json);
     if (!record.is_object()) return {};
     const std::string showad = textOf(record, "showad");
     return {textOf(record, "androidappurl"), textOf(record, "picurlandroid"),
