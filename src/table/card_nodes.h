@@ -43,6 +43,10 @@ public:
     /// Puts the card there at once, ending any move.
     void place(CardObject& card, Node& parent, Vec2 at);
 
+    /// Ends the card's move where it stands: what was to happen when it arrived happens now, before the
+    /// caller dresses the card for its next place.
+    void settle(const CardObject& card) { newMotionOf(card); }
+
     /// The flip that shows the face: edge on in 0.2 s, then back in 0.41 s.
     void rotateCard(CardObject& card);
 

@@ -173,6 +173,8 @@ void Draws::discardCard(const Card& card, bool localPlayer) {
     CardObject* object = table.cards.find(card);
     table.mOpenPile.push_back(card);
     if (object == nullptr) object = &table.cards.make(card, *table.mDiscardArea);
+    // A card thrown while it still flies to its seat would be hidden there as the flight ends.
+    table.cards.settle(*object);
     Node& node = object->node();
     node.setActive(true);
     CardFactory::turnFaceUp(*object);
@@ -251,6 +253,7 @@ void Draws::closeCard(const Card& card) {
     GameManager& table = mTable;
     CardObject* object = table.cards.find(card);
     if (object == nullptr) return;
+    table.cards.settle(*object);
     object->node().setActive(true);
     object->node().setScale(Vec2(1));
     object->node().setParent(*table.mDiscardArea->parent());

@@ -1,7 +1,11 @@
 #include "rules/scoring.h"
 #include "tests/support/hands.h"
+#include "tests/support/plain_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
 
 namespace rummy {
 namespace {
@@ -38,6 +42,51 @@ TEST(Scoring, FindsTheCardsInNoMeld) {
     EXPECT_EQ(getUnmeldedCards(player).mCards, player.mCards);
     player.mPlayerMelds = readGroups("2c0 3c0 4c0");
     EXPECT_EQ(write(getUnmeldedCards(player).mCards), "kd0 3c1 x0");
+}
+
+// Hands cut into groups at random, and as the finder groups them: the game's verdict and price must be one
+// that a card player could reach.
+TEST(Scoring, JudgesAndPricesADeclarationAsACardPlayerWould) {
+    std::mt19937 random(3);
+    int wins = 0;
+    int prices = 0;
+    for (int round = 0; round < 20'000; ++round) {
+        const Hand hand = crowdedHand(random, 13);
+        Melds melds;
+        if (round % 2 == 0) {
+            Player seat;
+            seat.mCards = hand.mCards;
+            melds = seat.getAllMelds(hand.mWild);
+            seat.mPlayerMelds = melds;
+            const Meld loose = getUnmeldedCards(seat);
+            if (!loose.mCards.empty()) melds.push_back(loose);
+        } else {
+            for (std::size_t at = 0; at < hand.mCards.size();) {
+                const std::size_t count = std::min<std::size_t>(
+                    hand.mCards.size() - at, std::uniform_int_distribution<std::size_t>(1, 7)(random));
+                melds.emplace_back(Cards(hand.mCards.begin() + static_cast<std::ptrdiff_t>(at),
+                                         hand.mCards.begin() + static_cast<std::ptrdiff_t>(at + count)));
+                at += count;
+            }
+        }
+        std::vector<Cards> groups;
+        for (const Meld& meld : melds) groups.push_back(meld.mCards);
+        const plain::Verdict verdict = plain::judge(groups, hand.mWild.mFaceValue);
+        const Validator validator(hand.mWild);
+        Player seat;
+        seat.mPlayerMelds = melds;
+        const bool isShow = validator.isShow(melds);
+        std::ostringstream shown;
+        for (const Meld& meld : melds) shown << "/ " << meld;
+        ASSERT_TRUE(verdict.wins.contains(isShow)) << hand << shown.str();
+        if (!isShow) {
+            ASSERT_TRUE(verdict.costs.contains(getLosingPoints(seat, validator))) << hand << shown.str();
+        }
+        wins += isShow ? 1 : 0;
+        prices += isShow ? 0 : getLosingPoints(seat, validator) < 80 ? 1 : 0;
+    }
+    EXPECT_GT(wins, 500);
+    EXPECT_GT(prices, 500);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "rules/scoring.h"
 #include "rules/validator.h"
 #include "tests/support/hands.h"
+#include "tests/support/plain_rules.h"
 
 #include <gmock/gmock.h>
 
@@ -98,26 +100,6 @@ TEST(Validator, LogsItsSequenceTest) {
     EXPECT_THAT(lines, testing::ElementsAre("isValid Sequence? : C6 C8 N-5 , true"));
 }
 
-// How a person sees a group: try to lay the cards on `size` places of one suit, ace to ace.
-bool fitsARun(const Cards& cards, int size) {
-    for (int first = ACE; first + size - 1 <= KING + 1; ++first) {
-        std::set<int> freeFaces;
-        for (int place = first; place < first + size; ++place) freeFaces.insert(place > KING ? ACE : place);
-        const auto findsItsPlace = [&](const Card& card) {
-            return card.mSymbol == cards.front().mSymbol && freeFaces.erase(card.mFaceValue) == 1;
-        };
-        if (std::ranges::all_of(cards, findsItsPlace)) return true;
-    }
-    return false;
-}
-
-bool fitsASet(const Cards& cards) {
-    std::set<Constants::CardSymbols> suits;
-    return std::ranges::all_of(cards, [&](const Card& card) {
-        return card.mFaceValue == cards.front().mFaceValue && suits.insert(card.mSymbol).second;
-    });
-}
-
 TEST(Validator, AcceptsAGroupExactlyWhenACardPlayerWould) {
     std::mt19937 random(1);
     std::map<MeldState, int> seen;
@@ -126,9 +108,9 @@ TEST(Validator, AcceptsAGroupExactlyWhenACardPlayerWould) {
         const int size = static_cast<int>(group.mCards.size());
         Cards others = group.mCards;
         std::erase_if(others, [&](const Card& card) { return card.isJoker(group.mWild); });
-        const bool isRun = size >= 3 && fitsARun(others, size);
-        const bool isPureRun = isRun && fitsARun(group.mCards, size);
-        const bool isSet = size >= 3 && fitsASet(others);
+        const bool isRun = size >= 3 && plain::fitsARun(others, size);
+        const bool isPureRun = isRun && plain::fitsARun(group.mCards, size);
+        const bool isSet = size >= 3 && plain::fitsASet(others);
 
         const Judgement verdict = Validator(group.mWild).judge(Meld(group.mCards));
         ASSERT_EQ(verdict.isValid(), isRun || isSet) << group;

@@ -45,6 +45,34 @@ TEST(OnlineHand, OtherSeatsMoveOnlyAsTheRoomSaysAndTheLocalMovesGoToIt) {
     for (const Player& seat : table.mPlayers) EXPECT_FALSE(seat.mIsTurn) << seat.mID;
 }
 
+// A seat that throws the card that it has just drawn, while that card still flies to the seat: the card lands
+// on the pile face up and in sight, whether it came from the pile or from the stock.
+TEST(OnlineHand, ACardThrownWhileItFliesToItsSeatShowsOnThePile) {
+    for (const bool fromPile : {true, false}) {
+        SCOPED_TRACE(fromPile ? "from the pile" : "from the stock");
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 4);
+        seatAndDeal(game, table, {1, 2}, 1);
+        table.turns.setPlayerTurn(2);
+        game.run(1);
+        ASSERT_FALSE(table.mOpenPile.empty());
+        ASSERT_TRUE(table.mTopCard);
+        const Card drawn = fromPile ? table.mOpenPile.back() : *table.mTopCard;
+        if (fromPile)
+            table.draws.addDiscardCardToPlayer(2);
+        else
+            table.draws.addDeckCard(2);
+        game.run(0.1f);
+        table.draws.dropACard(2, drawn);
+        game.run(2);
+        ASSERT_EQ(table.mOpenPile.back(), drawn);
+        const Node& node = table.cards.find(drawn)->node();
+        EXPECT_TRUE(node.isShown());
+        EXPECT_TRUE(node.find("cardFace")->isActive());
+    }
+}
+
 // A discard tapped while the pile's card is still sliding in must reach the room after the draw: the others
 // take a discard only from a seat that holds the card and a fourteenth.
 TEST(OnlineHand, APileDrawGoesOutBeforeADiscardMadeDuringItsSlide) {

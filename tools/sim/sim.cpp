@@ -4,12 +4,13 @@
 #include "hub/chat_texts.h"
 #include "online/photon_manager.h"
 #include "rules/computer_player.h"
-#include "rules/scoring.h"
 #include "screens/hud/game_scene_ui_controller.h"
 #include "tests/support/game/test_game.h"
 #include "tests/support/server/loopback_server.h"
 #include "tools/sim/fiber.h"
+#include "tools/sim/judge.h"
 #include "tools/sim/sim_network.h"
+#include "tools/sim/wire_judge.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,8 @@ constexpr int CARDS = 106;
 /// this long before it was let go may never have reached the room.
 constexpr double LET_GO_WINDOW = 20;
 constexpr int ONLINE_SKIN = 0;
+/// How often a hostile peer sends something, per second of the run.
+constexpr double HOSTILE_PER_SECOND = 0.01;
 
 /// The reaction of a player who is in no hurry, in seconds.
 constexpr float THINK_FROM = 0.25f;
@@ -84,16 +87,17 @@ struct FaultRates {
     double backPerDecision = 0.002;
     double pausePerDecision = 0.002;
     double wrongDeclarePerShow = 0.2;
+    // Drawn from a stream of their own, so that they leave the other choices as they were.
+    double heldDragPerTimeOutWait = 0.05;
+    double heldDragPerWait = 0.004;
+    double leaveStalledPerQuit = 0.3;
 };
 
-std::vector<Card> everyCard() {
-    Deck deck;
-    deck.createDeck();
-    std::vector<Card> all;
-    for (const std::string& text : deck.cardTexts())
-        if (const std::optional<Card> card = Card::parse(text)) all.push_back(*card);
-    return all;
-}
+/// How long a finger that holds a card waits at most, in seconds.
+constexpr float HELD_DRAG_MOST = 40;
+/// A player who stays on the menu while his leave has not reached the room is gone from it within this long:
+/// the server lets a silent link go after 15 s, and a stall may hold what he sent for 25 s.
+constexpr double MENU_IN_ROOM_MOST = 45;
 
 bool isBelow(const Node* hit, const Node& node) {
     for (; hit != nullptr; hit = hit->parent())
@@ -107,12 +111,6 @@ Node* findShown(Node& root, std::string_view name) {
         if (found == nullptr && node.isShown() && node.name() == name) found = const_cast<Node*>(&node);
     });
     return found;
-}
-
-std::string cardsText(const Cards& cards) {
-    std::string text;
-    for (const Card& card : cards) text += (text.empty() ? "" : " ") + card.toString();
-    return text;
 }
 
 /// A way to finish a hand: the card laid face down and the groups, in the order that they are made.
@@ -161,38 +159,27 @@ std::optional<ShowPlan> findShow(const Cards& hand, WildFace wild) {
 
 class OnlineRun;
 
-/// What one game saw of an online hand, for comparison with what the others saw.
-struct HandRecord {
-    std::string key; ///< The session, the room and the hand's place in it.
-    std::vector<std::string> deck;
-    /// Whose turn each turn of the hand was, by the room's count of turns.
-    std::map<int, int> turns;
-    bool isSent = false;
-    int winner = 0;
-    std::map<int, int> points; ///< By seat id.
-    std::vector<std::string> pile;
-};
-
 class Simulation {
 public:
     explicit Simulation(const Options& options)
-        : mOptions(options), mReport(mOwnReport), mGame(gameOptions(options)),
-          mRandom(options.seed * 2654435761U + 1), mAllCards(everyCard()) {}
+        : mOptions(options), mReport(mOwnReport), mGame(gameOptions(options)), mJudge(judgeOf(*this)),
+          mRandom(options.seed * 2654435761U + 1) {}
 
     /// One of the games of an online run, as device `index`, whose links go through `connector`.
     Simulation(const Options& options, OnlineRun& run, int index, net::Connector& connector,
                const WallClock& clock, DataCache& dataCache)
         : mOptions(options), mRun(&run), mIndex(index), mReport(mOwnReport),
-          mGame(onlineGameOptions(options, index, connector, clock, dataCache)),
+          mGame(onlineGameOptions(options, index, connector, clock, dataCache)), mJudge(judgeOf(*this)),
           mRandom((options.seed + 7919U * static_cast<std::uint32_t>(index)) * 2654435761U + 1),
-          mAllCards(everyCard()), mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)) {
+          mChatRandom(options.seed * 69069U + static_cast<std::uint32_t>(index)),
+          mFaultRandom(options.seed * 1103515245U + 12345U * static_cast<std::uint32_t>(index + 1)) {
         mGame.app().game.onMessageRecievedEvent.subscribe(
             mSubscriptions.scope(),
             [this](const std::string& sender, const std::string& text) { onChatLine(sender, text); });
         // The coins of an achievement are no part of the hand's.
         mGame.app().achievements.onAchievementComplete.subscribe(
             mSubscriptions.scope(),
-            [this](const Achievement& done) { mHand.rewards += done.completionReward; });
+            [this](const Achievement& done) { mJudge.addReward(done.completionReward); });
     }
 
     Report play();
@@ -215,6 +202,10 @@ public:
     bool mustLeave = false; ///< The run ends this game's wait.
 
 private:
+    static Judge judgeOf(Simulation& sim) {
+        return {sim.mGame, sim.mReport, sim.mClock, [&sim](const std::string& what) { sim.violation(what); }};
+    }
+
     static TestGame::Options gameOptions(const Options& options) {
         TestGame::Options game;
         game.seed = options.seed;
@@ -264,11 +255,6 @@ private:
     double stuckSeconds() const { return mRun != nullptr ? ONLINE_STUCK_SECONDS : STUCK_SECONDS; }
     void think() { wait(uniform(THINK_FROM, THINK_TO)); }
     void check();
-    void checkCards(const GameManager& table);
-    void checkSeats(const GameManager& table);
-    void checkCoins(const GameManager& table);
-    void watchCoinFlights(const GameManager& table);
-    void watchProgress(const GameManager& table);
     void violation(const std::string& what);
     void saveScreen();
 
@@ -284,17 +270,17 @@ private:
 
     // The player.
     void openTable();
+    void resetHand();
     void newHand();
     void decide();
     void answerDialog();
     bool decideAwayFromHand(GameManager* table);
     void waitForSeats(GameManager& table);
     void reportStuckHand(GameManager& table);
-    void checkResults(GameManager& table);
-    void checkLoss(const Player& seat, const Validator& validator);
     void afterResults();
     void decideInHand(GameManager& table);
     void waitForTurn();
+    void waitForTimeOut(GameManager& table);
     bool closeAd();
     void backAtTitle();
     void playTurn(GameManager& table);
@@ -337,6 +323,11 @@ private:
     void strayInput(GameManager& table);
     void tapInFlight(GameManager& table);
     void dragInDeal(GameManager& table);
+    bool lateChance(double probability) {
+        return mOptions.faults && std::uniform_real_distribution<double>(0, 1)(mFaultRandom) < probability;
+    }
+    void holdDrag(GameManager& table, const Card& card, const std::function<bool()>& isOver);
+    void watchTitleRoom();
     std::optional<ShowPlan> wrongShow(const GameManager& table);
     std::vector<Cards> wrongGroups(const Cards& hand);
 
@@ -351,25 +342,15 @@ private:
     Report mOwnReport;
     Report& mReport;
     TestGame mGame;
+    Judge mJudge;
     std::mt19937 mRandom;
     FaultRates mRates;
-    std::vector<Card> mAllCards;
-    /// The table's deck as last read, and each of its cards as a key of `CardNodes`.
-    std::vector<std::string> mDeckTexts;
-    std::vector<std::optional<std::size_t>> mDeckKeys;
     double mClock = 0;
     bool mShouldStop = false;
 
     // The hand now played.
     struct Hand {
         const GameManager* table = nullptr;
-        bool isSeen = false; ///< Its seats were made.
-        int startCoins = 0;
-        std::int64_t startChips = 0;
-        double lastProgress = 0;
-        std::size_t signature = 0;
-        int coinsFlown = 0;
-        std::set<const Node*> coinsSeen;
         bool isWrongShowPlanned = false;
         double quitAt = -1;
         bool isDragInDealDone = false;
@@ -378,15 +359,10 @@ private:
         bool wasShowMode = false;
         bool hasReordered = false;
         bool isSameInstant = false;
-        int rewards = 0;             ///< Coins of achievements completed during the hand.
-        int credited = 0;            ///< The local win that the result table credited as it showed.
-        std::set<int> firstDeclared; ///< The seats seen declared when the first declaration was seen.
         std::vector<Cards> plan;
         std::size_t planned = 0;
         std::optional<ShowPlan> showing; ///< The show begun in this turn.
     } mHand;
-    std::optional<std::int64_t> mChipsAtLastEnd;
-    std::optional<std::int64_t> mTableChips; ///< The local seat's chips, as the table last held them.
 
     // Online.
     bool mIsOpening = false;
@@ -397,9 +373,7 @@ private:
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
     HandRecord mRecord;
     bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
-    /// The hands seen in each room of each session: kept for the whole run, so that no key names two hands
-    /// (a game may sit alone at computer seats twice in one session).
-    std::map<std::string, int> mHandsInRoom;
+    int mHandsAlone = 0;       ///< Hands against computer seats only, never counted again.
     Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
     double mTitleSince = -1;
@@ -408,6 +382,9 @@ private:
     int mAdsSeen = 0;
     /// The chat's own chances, so that it leaves the run's other choices as they were.
     std::mt19937 mChatRandom;
+    /// The chances of the faults added last, so that they leave the run's other choices as they were.
+    std::mt19937 mFaultRandom;
+    double mAtTitleInRoomSince = -1;
     int mChatsSent = 0;
     double mUnseenSince = -1;
 };
@@ -418,7 +395,18 @@ private:
 class OnlineRun {
 public:
     explicit OnlineRun(const Options& options)
-        : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11) {}
+        : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11),
+          mWireJudge([this](const std::string& what) { violation(what); }),
+          mHostileRandom(options.seed * 22695477U + 3) {
+        mNetwork.watch = [this](int game, bool isSent, const std::string& message) {
+            if (!isSent) {
+                mWireJudge.received(game, message);
+                return;
+            }
+            mWireJudge.sent(game, message);
+            if (mOptions.faults) keepCall(game, message);
+        };
+    }
 
     Report play();
 
@@ -484,6 +472,12 @@ public:
     /// A game's record of an online hand that reached its results: it must agree with every other game's.
     void compare(const Simulation& game, const HandRecord& record);
 
+    /// Nothing passes on the game's links for so long.
+    void stall(const Simulation& game, double seconds) {
+        Seat& seat = *mSeats.at(static_cast<std::size_t>(game.index()));
+        if (seat.connector != nullptr && !seat.ownConnector) seat.connector->stall(seconds);
+    }
+
 private:
     struct Seat {
         SimNetwork::Connector* connector = nullptr;
@@ -505,6 +499,7 @@ private:
     void startSession();
     void strikeNetwork();
     void watchLetGo(Seat& seat);
+    void keepCall(int game, const std::string& message);
     Seat& target();
     bool chance(double probability) {
         return std::uniform_real_distribution<double>(0, 1)(mRandom) < probability;
@@ -523,6 +518,7 @@ private:
     testing::LoopbackServer mServer;
     SimNetwork mNetwork;
     std::mt19937 mRandom;
+    WireJudge mWireJudge;
     /// The run's time as the games' machines keep it: it goes on while a game is in the background.
     testing::VirtualClock mWallClock;
     std::vector<std::unique_ptr<Seat>> mSeats;
@@ -540,6 +536,12 @@ private:
     double mStallRate = 0;
     double mCutRate = 0;
     double mRestartAt = -1;
+
+    // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
+    void actHostile();
+    std::mt19937 mHostileRandom;
+    /// The calls of the hand that each game sent last, for a peer that sends them again later.
+    std::map<int, std::vector<std::pair<std::string, nlohmann::json>>> mSentCalls;
 };
 
 Report Simulation::play() {
@@ -587,123 +589,11 @@ void Simulation::violation(const std::string& what) {
 }
 
 void Simulation::check() {
-    const GameManager* table = this->table();
     if (mOptions.screens) saveScreen();
-    if (table == nullptr || table->mPlayers.empty()) return;
-    if (table != mHand.table) return; // A table that the sim has not yet opened a hand at.
-    if (!mHand.isSeen) {
-        // Until the new hand's deal begins, the seats are those of the hand before.
-        if (!table->mGameBegun || table->animated) return;
-        mHand.isSeen = true;
-        mHasAnswered = false;
-        mHand.startCoins = mGame.app().profile.totalCoins();
-        mHand.startChips = table->mPlayers.front().mChips;
-        mHand.lastProgress = mClock;
-        if (mChipsAtLastEnd) {
-            // Chips under the least stake come back with a bonus.
-            const std::int64_t expected = *mChipsAtLastEnd < 80 ? *mChipsAtLastEnd + 5000 : *mChipsAtLastEnd;
-            if (mHand.startChips != expected)
-                violation(fmt::format("the hand starts with {} chips, the last ended with {}",
-                                      mHand.startChips, *mChipsAtLastEnd));
-        }
-    }
-    if (mHand.firstDeclared.empty())
-        for (const Player& seat : table->mPlayers)
-            if (seat.mDeclared) mHand.firstDeclared.insert(seat.mID);
-    checkCards(*table);
-    checkSeats(*table);
-    checkCoins(*table);
-    watchCoinFlights(*table);
-    watchProgress(*table);
-}
-
-void Simulation::checkCards(const GameManager& table) {
-    std::vector<int> seen(CARDS, 0);
-    for (const Card& card : table.cardsOnTable()) ++seen.at(CardNodes::keyOf(card));
-    const std::vector<std::string>& texts = table.mCardsDeck.cardTexts();
-    if (texts != mDeckTexts) {
-        // Read again only when the deck's order changes, not at every frame.
-        mDeckTexts = texts;
-        mDeckKeys.clear();
-        for (const std::string& text : texts) {
-            const std::optional<Card> card = Card::parse(text);
-            mDeckKeys.push_back(card ? std::optional(CardNodes::keyOf(*card)) : std::nullopt);
-        }
-    }
-    const std::size_t left = table.mCardsDeck.cardsLeft();
-    for (std::size_t i = texts.size() - left; i < texts.size(); ++i)
-        if (mDeckKeys[i]) ++seen.at(*mDeckKeys[i]);
-    for (const Card& card : mAllCards) {
-        const int count = seen.at(CardNodes::keyOf(card));
-        if (count != 1) {
-            violation(fmt::format("{} is in {} places", card.toString(), count));
-            return;
-        }
-    }
-}
-
-void Simulation::checkSeats(const GameManager& table) {
-    int turns = 0;
-    int fourteens = 0;
-    for (const Player& seat : table.mPlayers) {
-        turns += seat.mIsTurn ? 1 : 0;
-        // A seat that dropped out keeps the cards that it held, out of play.
-        if (!table.mGameBegun || table.mDealing || seat.mDropped) continue;
-        const std::size_t held = seat.mCards.size() + (table.isLocal(seat) && table.mClosingCard ? 1 : 0);
-        fourteens += held == 14 ? 1 : 0;
-        if (held != 13 && held != 14)
-            violation(fmt::format("seat {} holds {} cards: {}", seat.mID, held, cardsText(seat.mCards)));
-    }
-    if (turns > 1) violation(fmt::format("{} seats have the turn", turns));
-    if (fourteens > 1) violation(fmt::format("{} seats hold 14 cards", fourteens));
-}
-
-// Offline, the local seat pays when it declares; the winnings are credited by the result table.
-void Simulation::checkCoins(const GameManager& table) {
-    const Player& local = table.mPlayers.front();
-    const int charged = local.mDeclared ? local.mRoundPoints : 0;
-    // The result table credits a local win, once, as it shows; the credit stays when the results go, as
-    // when a return from a long pause leaves the table.
-    const ResultTable* results =
-        mGame.app().tableLinks.hud != nullptr ? mGame.app().tableLinks.hud->resultScreen() : nullptr;
-    if (results != nullptr && results->isShowing() && table.mRoundWinner == local.mID)
-        mHand.credited = table.mRoundWinnings;
-    const int credited = mHand.credited;
-    const int coins = mGame.app().profile.totalCoins() - mHand.startCoins - mHand.rewards;
-    const std::int64_t chips = local.mChips - mHand.startChips;
-    if (coins != credited - charged || chips != credited - charged)
-        violation(fmt::format("the coins moved by {} and the chips by {}, the hand charged {} and paid {}",
-                              coins, chips, charged, credited));
-    if (local.mRoundPoints < 0 || local.mRoundPoints > MAX_LOSING_POINTS)
-        violation(fmt::format("the local seat loses {} points", local.mRoundPoints));
-}
-
-void Simulation::watchCoinFlights(const GameManager& table) {
-    if (!table.animated) return;
-    const Node* parent = table.mPlaces.front().mProfile->parent();
-    for (const Node* child : parent->childList()) {
-        if (child->name() != "coinFlight" || mHand.coinsSeen.contains(child)) continue;
-        mHand.coinsSeen.insert(child);
-        const Node* label = child->find("coins");
-        const Label* text = label != nullptr ? label->get<Label>() : nullptr;
-        mHand.coinsFlown += text != nullptr ? std::atoi(text->text().c_str()) : 0;
-    }
-}
-
-void Simulation::watchProgress(const GameManager& table) {
-    std::size_t signature = std::hash<std::size_t>()(table.mOpenPile.size());
-    auto mix = [&signature](std::size_t value) { signature = signature * 1000003U ^ value; };
-    mix(table.mCardsDeck.cardsLeft());
-    mix(table.mTopCard ? CardNodes::keyOf(*table.mTopCard) : CARDS);
-    mix(static_cast<std::size_t>(table.mCurrentPlayerTurn));
-    mix(static_cast<std::size_t>(table.declarations.mNoOfPlayersDeclared));
-    mix(table.animated ? 1 : 0);
-    mix(table.mShowMode ? 1 : 0);
-    for (const Player& seat : table.mPlayers) mix(seat.mCards.size() * 2 + (seat.mIsTurn ? 1 : 0));
-    if (signature != mHand.signature) {
-        mHand.signature = signature;
-        mHand.lastProgress = mClock;
-    }
+    const GameManager* table = this->table();
+    if (table == nullptr || table != mHand.table)
+        return; // A table that the sim has not yet opened a hand at.
+    if (mJudge.check(*table)) mHasAnswered = false;
 }
 
 void Simulation::saveScreen() {
@@ -793,7 +683,7 @@ Vec2 Simulation::tableMiddle() {
 // From the title's menu, by its buttons: the game against the computer, and the number of seats. The title
 // may ask something first (to rate the game), as it does before an online table.
 void Simulation::openTable() {
-    mHand = Hand{};
+    resetHand();
     if (isBroke()) return;
     const bool isChosen = tapOnTitle("IntroScene/vsComputer") &&
                           tapOnTitle(SEAT_BUTTONS.at(static_cast<std::size_t>(mOptions.seats - 2)));
@@ -863,8 +753,13 @@ bool Simulation::tapWhenShown(std::string_view path) {
     return tap(*node);
 }
 
-void Simulation::newHand() {
+void Simulation::resetHand() {
     mHand = Hand{};
+    mJudge.startHand();
+}
+
+void Simulation::newHand() {
+    resetHand();
     mHand.table = table();
     if (chance(mRates.wrongShowPerHand)) mHand.isWrongShowPlanned = true;
     if (chance(mRates.quitPerHand)) mHand.quitAt = mClock + uniform(2, 90);
@@ -892,8 +787,7 @@ void Simulation::playAgain() {
 
 void Simulation::handEnded(const std::string& how) {
     ++mReport.hands;
-    if (const GameManager* table = this->table(); table != nullptr && !table->mPlayers.empty())
-        mChipsAtLastEnd = table->mPlayers.front().mChips;
+    if (const GameManager* table = this->table()) mJudge.handEnded(*table);
     mGame.app().engine.log.debug("sim: hand {} ended: {}", mReport.hands, how);
     if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
 }
@@ -903,7 +797,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
     fault("quit");
     handEnded("quit");
     // The table empties as it is left: nothing of it is checked any more.
-    mHand = Hand{};
+    resetHand();
     // As a player would: the yes of the quit question, the pause screen's quit, the pause button, whichever
     // shows; else the back key, which closes a window, pauses or asks.
     const auto shown = [this](std::string_view path) {
@@ -922,6 +816,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
             break;
         }
         if (Node* yes = shown("yesButton")) {
+            // Now and then the link stalls just as the player leaves: he is on the menu before the room hears
+            // of it.
+            if (mRun != nullptr && lateChance(mRates.leaveStalledPerQuit)) {
+                fault("leave_stalled");
+                mRun->stall(*this, uniform(5, 25));
+            }
             // A yes that the button moved away from under the finger (the banner went as the results came)
             // answers nothing: the question is still up once its answer would have slid it away.
             if (tap(*yes)) {
@@ -947,9 +847,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
         return;
     }
     for (int n = 0; n < 240 && table() != nullptr; ++n) frame();
-    // A hand that was quit may still have come to its results and their credit meanwhile: what the table
-    // stored as it was left is what the next one must start from.
-    mChipsAtLastEnd = std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
+    mJudge.tableLeft();
     if (mRun == nullptr) openTable();
 }
 
@@ -969,18 +867,18 @@ void Simulation::decide() {
         frame();
         return;
     }
-    if (table->mPlayers.empty() || !mHand.isSeen) {
+    if (table->mPlayers.empty() || !mJudge.isSeen()) {
         waitForSeats(*table);
         return;
     }
     mUnseenSince = -1;
-    if (mClock - mHand.lastProgress > stuckSeconds()) {
+    if (mClock - mJudge.lastProgress() > stuckSeconds()) {
         reportStuckHand(*table);
         quitTable(*table);
         return;
     }
     if (table->animated && !table->mPlaces.front().mProfile->isActive()) {
-        checkResults(*table);
+        mJudge.checkResults(*table);
         afterResults();
         return;
     }
@@ -1016,7 +914,7 @@ void Simulation::answerDialog() {
     const Label* label = title != nullptr ? title->get<Label>() : nullptr;
     GameManager* table = this->table();
     if (label != nullptr && label->text() == "WRONG SHOW" && table != nullptr && table == mHand.table &&
-        mHand.isSeen) {
+        mJudge.isSeen()) {
         handEnded("wrong show");
         mHand.table = nullptr;
     }
@@ -1026,13 +924,14 @@ void Simulation::answerDialog() {
 bool Simulation::decideAwayFromHand(GameManager* table) {
     if (table == nullptr) {
         // Back at the title: the run says when to go to a table again.
+        watchTitleRoom();
         backAtTitle();
         wait(0.25f);
         return true;
     }
     if (mIsHandStale) {
         mIsHandStale = false;
-        mChipsAtLastEnd.reset();
+        mJudge.handMissed();
         newHand();
         return true;
     }
@@ -1049,7 +948,7 @@ bool Simulation::decideAwayFromHand(GameManager* table) {
         newHand();
         return true;
     }
-    if (mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered && !mHand.isSeen &&
+    if (mOptions.table == TableKind::Private && mHandsAtTable > 0 && !mHasAnswered && !mJudge.isSeen() &&
         table->mGameFinished && mRun->isRequester(*this)) {
         // The one who was to ask for the rematch has gone before his question came: the next one asks.
         askForRematch();
@@ -1088,41 +987,6 @@ void Simulation::reportStuckHand(GameManager& table) {
                     table.declarations.mNoOfPlayersDeclared, table.animated, table.localPlayer().mDeclared,
                     mHand.isTimingOut, ring.coolingDown() ? "runs" : "stands",
                     ring.node().isActive() ? "" : " hidden", ring.mId, ring.totalSecs()));
-}
-
-// Every losing seat pays what its groups cost, and the coins that fly to the winner are what they lost.
-void Simulation::checkResults(GameManager& table) {
-    int points = 0;
-    const Player* winner = table.playerById(table.mRoundWinner);
-    const Validator validator = table.validator();
-    for (const Player& seat : table.mPlayers) {
-        if (&seat == winner) {
-            if (seat.mRoundPoints != 0) violation(fmt::format("the winner loses {}", seat.mRoundPoints));
-            continue;
-        }
-        points += seat.mRoundPoints > 0 ? seat.mRoundPoints : 0;
-        if (winner != nullptr) checkLoss(seat, validator);
-    }
-    if (winner == nullptr) points = 0;
-    if (mHand.coinsFlown != points)
-        violation(
-            fmt::format("coins for {} flew to the winner, the losers lost {}", mHand.coinsFlown, points));
-    if (winner != nullptr && table.isLocal(*winner)) ++mReport.localWins;
-}
-
-void Simulation::checkLoss(const Player& seat, const Validator& validator) {
-    // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
-    // Seats first seen declared together (the game was away) may each have been the first.
-    const bool isFirstWrong = mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
-    const int cost = isFirstWrong && mHand.firstDeclared.size() == 1 ? MAX_LOSING_POINTS
-                                                                     : getLosingPoints(seat, validator);
-    const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
-    // A seat that dropped out of the hand pays 80; one that declared before it went, what it declared.
-    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS && seat.mRoundPoints != cost && !mayBeFirst)
-        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
-    if (!seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() && seat.mRoundPoints != cost &&
-        !mayBeFirst)
-        violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
 }
 
 void Simulation::afterResults() {
@@ -1172,10 +1036,35 @@ void Simulation::decideInHand(GameManager& table) {
         return;
     }
     if (mHand.isTimingOut) {
-        wait(0.5f);
+        waitForTimeOut(table);
         return;
     }
     playTurn(table);
+}
+
+// The player lets his turn run out. Now and then his finger holds a card meanwhile, and lets go after.
+void Simulation::waitForTimeOut(GameManager& table) {
+    const Player& local = table.localPlayer();
+    if (!local.mCards.empty() && lateChance(mRates.heldDragPerTimeOutWait)) {
+        // A finger that holds a card while the turn runs out, and lets go after.
+        fault("held_drag_time_out");
+        // Half the time the player draws first, and holds the card that the time-out throws.
+        if (!local.mIsCardTaken && table.mTopCard &&
+            std::uniform_int_distribution<int>(0, 1)(mFaultRandom) == 0) {
+            tapCard(*table.mTopCard);
+            wait(0.5f);
+        }
+        if (this->table() != &table) return;
+        const Cards& cards = table.localPlayer().mCards;
+        if (cards.empty()) return;
+        const Card card = cards.size() > GameManager::NUM_OF_CARDS
+                              ? cards.back()
+                              : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
+        holdDrag(table, card,
+                 [this, &table] { return this->table() != &table || !table.localPlayer().mIsTurn; });
+        return;
+    }
+    wait(0.5f);
 }
 
 void Simulation::waitForTurn() {
@@ -1187,22 +1076,88 @@ void Simulation::waitForTurn() {
         chat();
         return;
     }
+    GameManager* table = this->table();
+    if (table != nullptr && lateChance(mRates.heldDragPerWait)) {
+        // A finger that holds a card of the hand, or the pile's, while another seat moves.
+        const Cards& cards = table->localPlayer().mCards;
+        const bool isPile = !table->mOpenPile.empty() && uniform(0, 1) < 0.4f;
+        if (isPile || !cards.empty()) {
+            fault("held_drag_other_move");
+            const Card card = isPile
+                                  ? table->mOpenPile.back()
+                                  : cards.at(static_cast<std::size_t>(pick(static_cast<int>(cards.size()))));
+            const int turn = table->mCurrentPlayerTurn;
+            const std::size_t pile = table->mOpenPile.size();
+            holdDrag(*table, card, [this, table, turn, pile] {
+                return this->table() != table || table->mCurrentPlayerTurn != turn ||
+                       table->mOpenPile.size() != pile;
+            });
+            return;
+        }
+    }
     wait(mRun != nullptr ? 0.25f : 0.1f);
 }
 
-// However the table ended (a dialog, a declined rematch, the continue button), it stored what it held, and
-// the next one starts from that.
-void Simulation::backAtTitle() {
-    if (mTableChips) {
-        const std::int64_t stored =
-            std::stoll(mGame.engine().store.getString(GameManager::PREF_CURRENCY, "5000"));
-        if (stored != *mTableChips)
-            violation(fmt::format("the table ended with {} chips, {} are stored", *mTableChips, stored));
-        mChipsAtLastEnd = stored;
-        mTableChips.reset();
+// The finger takes the card and holds it until something happens at the table (or for long), moving a little,
+// then lets go over the hand or over the table.
+void Simulation::holdDrag(GameManager& table, const Card& card, const std::function<bool()>& isOver) {
+    const CardObject* object = table.cards.find(card);
+    const std::optional<Vec2> from = object != nullptr ? pointOn(object->node()) : std::nullopt;
+    if (!from) {
+        wait(0.25f);
+        return;
     }
+    // Where the finger goes is read while the table is there: each frame may end it.
+    const Vec2 away = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
+    Input& input = mGame.engine().input;
+    input.pointerDown(*from);
+    frame();
+    Vec2 at = *from;
+    for (int move = 1; move <= 4 && this->table() == &table; ++move) {
+        at = *from + (away - *from) * (static_cast<float>(move) / 4);
+        input.pointerMove(at);
+        frame();
+    }
+    // Past the happening, a moment more.
+    float held = 0;
+    for (; held < HELD_DRAG_MOST && !mShouldStop && !isOver(); held += 0.25f) {
+        wait(0.25f);
+        at += Vec2(uniform(-6, 6), uniform(-6, 6));
+        input.pointerMove(at);
+    }
+    wait(uniform(0.1, 1.5));
+    if (this->table() != &table) {
+        // The table went while the finger held the card.
+        input.pointerUp(at);
+        frame();
+        return;
+    }
+    const Vec2 to = uniform(0, 1) < 0.5f ? handSlotPoint(pick(13)) : tableMiddle();
+    input.pointerMove(to);
+    frame();
+    input.pointerUp(to);
+    frame();
+}
+
+// A player on the menu is in no room: the others would wait for him.
+void Simulation::watchTitleRoom() {
+    const bool inRoom = mGame.app().roomClient.inRoom();
+    if (!inRoom) {
+        mAtTitleInRoomSince = -1;
+        return;
+    }
+    if (mAtTitleInRoomSince < 0) mAtTitleInRoomSince = mClock;
+    if (mClock - mAtTitleInRoomSince > MENU_IN_ROOM_MOST) {
+        violation(fmt::format("on the menu for {:.0f} s, still in room {}", mClock - mAtTitleInRoomSince,
+                              mGame.app().roomClient.roomName()));
+        mAtTitleInRoomSince = mClock;
+    }
+}
+
+void Simulation::backAtTitle() {
+    mJudge.backAtTitle();
     mIsLeaving = false;
-    mHand = Hand{};
+    resetHand();
 }
 
 // A full-screen ad covers everything until it is closed: at once, or after it has run, as players do.
@@ -1491,7 +1446,7 @@ void Simulation::waitFrames(int frames) {
 // which must come: only one that has done its part may wait for the others without end.
 bool Simulation::isInUnlimitedWait() {
     GameManager* table = this->table();
-    if (table == nullptr || mOptions.table != TableKind::Private || mHand.isSeen) return false;
+    if (table == nullptr || mOptions.table != TableKind::Private || mJudge.isSeen()) return false;
     return mHandsAtTable == 0 || (mHasAnswered && mRun->isRematchUnanswered(*this));
 }
 
@@ -1612,7 +1567,7 @@ void Simulation::openOnlineTable() {
     mIsOpening = true;
     mIsLeaving = false;
     mIsHandStale = false;
-    mHand = Hand{};
+    resetHand();
     mUnseenSince = -1;
     mDialogSince = -1;
     mHandsAtTable = 0;
@@ -1631,7 +1586,7 @@ void Simulation::openOnlineTable() {
     if (table() != nullptr && chance(0.06)) {
         fault("come_and_go");
         wait(uniform(0.1, 4));
-        if (table() != nullptr && !mHand.isSeen) {
+        if (table() != nullptr && !mJudge.isSeen()) {
             leaveTable();
             if (mOptions.table == TableKind::Random) --session; // and come again
         }
@@ -1802,7 +1757,7 @@ void Simulation::pauseApp(double seconds) {
     // nobody waits for it: its hand has not stalled meanwhile.
     if (const GameManager* table = this->table();
         table != nullptr && table == mHand.table && !table->isOnlineTable())
-        mHand.lastProgress += mClock - awayFrom;
+        mJudge.excuse(mClock - awayFrom);
 }
 
 // Leaves the table as a player does who has had enough: the continue button when the results show, else
@@ -1826,10 +1781,9 @@ void Simulation::checkOnline() {
     // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
-    if (const GameManager* now = table(); now != nullptr && !now->mPlayers.empty())
-        mTableChips = now->mPlayers.front().mChips;
+    mJudge.watchTableChips(table());
     if (mIsLeaving) return;
-    if (GameManager* now = table(); now != nullptr && now == mHand.table && mHand.isSeen &&
+    if (GameManager* now = table(); now != nullptr && now == mHand.table && mJudge.isSeen() &&
                                     !mRecord.deck.empty() && now->mCardsDeck.cardTexts() != mRecord.deck) {
         // The next hand was dealt before this game saw the last one's results (it was away, or they came
         // and went within a frame): its checks start again with the new hand.
@@ -1840,14 +1794,17 @@ void Simulation::checkOnline() {
     if (mIsHandStale) return;
     check();
     GameManager* table = this->table();
-    if (table == nullptr || table != mHand.table || !mHand.isSeen) return;
+    if (table == nullptr || table != mHand.table || !mJudge.isSeen()) return;
     HandRecord& record = mRecord;
     if (record.key.empty()) {
-        // A hand against computer seats only is this game's own.
-        std::string room = OnlineRun::roomOf(*this);
-        if (room.empty()) room = fmt::format("alone{}", mIndex);
-        const std::string place = fmt::format("{}/{}", session, room);
-        record.key = fmt::format("{}/{}", place, ++mHandsInRoom[place]);
+        // A hand in a room has the number that its master gave it, the same for every game of the room
+        // however often it came and went; a hand against computer seats only is this game's own.
+        const std::string room = OnlineRun::roomOf(*this);
+        const auto* online = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+        if (room.empty() || online == nullptr)
+            record.key = fmt::format("{}/alone{}/{}", session, mIndex, ++mHandsAlone);
+        else
+            record.key = fmt::format("{}/{}/{}", session, room, online->hand.mHand);
         record.deck = table->mCardsDeck.cardTexts();
     }
     if (record.isSent) return;
@@ -1859,6 +1816,7 @@ void Simulation::checkOnline() {
     record.winner = table->mRoundWinner;
     for (const Player& seat : table->mPlayers) record.points[seat.mID] = seat.mRoundPoints;
     for (const Card& card : table->mOpenPile) record.pile.push_back(card.toString());
+    record.shown = mJudge.shown();
     mRun->compare(*this, record);
 }
 
@@ -1884,20 +1842,10 @@ void OnlineRun::compare(const Simulation& game, const HandRecord& record) {
         return;
     }
     const int other = found->second.first;
-    const HandRecord& first = found->second.second;
-    const auto differs = [&](const std::string& what) {
+    compareHands(found->second.second, record, [&](const std::string& what) {
         violation(fmt::format("games {} and {} disagree on the {} of hand {}", other, game.index(), what,
                               record.key));
-    };
-    if (record.deck != first.deck) differs("deck order");
-    if (record.pile != first.pile) differs("open pile");
-    if (record.winner != first.winner) differs("winner");
-    if (record.points != first.points) differs("points");
-    for (const auto& [number, turn] : record.turns)
-        if (const auto seen = first.turns.find(number); seen != first.turns.end() && seen->second != turn) {
-            differs(fmt::format("seat to play turn {}", number));
-            break;
-        }
+    });
 }
 
 void OnlineRun::startSession() {
@@ -1927,8 +1875,81 @@ OnlineRun::Seat& OnlineRun::target() {
     return *mSeats.at(std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(mRandom));
 }
 
+// The hand's calls that a hostile peer may send again, long after.
+void OnlineRun::keepCall(int game, const std::string& message) {
+    static const std::set<std::string> HAND_CALLS{
+        "onNewCardTaken", "onDiscardCardTaken", "onCardDroppedByOtherPlayer",
+        "cardAddedAck",   "cardDiscardedAck",   "setPlayerTurn",
+        "setFirstTurn",   "setNextTurn",        "dealACK"};
+    if (message.find("\"RoomCall\"") == std::string::npos) return;
+    const nlohmann::json request = nlohmann::json::parse(message, nullptr, false);
+    if (!request.is_object() || !request.contains("body") || !request["body"].is_object()) return;
+    const std::string method = request["body"].value("method", "");
+    if (!HAND_CALLS.contains(method)) return;
+    auto& calls = mSentCalls[game];
+    calls.emplace_back(method, request["body"].value("args", nlohmann::json::array()));
+    if (calls.size() > 40) calls.erase(calls.begin());
+}
+
+// A peer that names another seat in its moves, a master whose deck order is no whole stock, and calls sent
+// again long after their turn: every game must let them pass, and the checks see what they changed.
+void OnlineRun::actHostile() {
+    auto& random = mHostileRandom;
+    const auto index = std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(random);
+    Simulation& game = *mSeats.at(index)->game;
+    GameManager* table = game.table();
+    if (table == nullptr || !table->isNetworkPlay() || table->mPlayers.empty() || roomOf(game).empty())
+        return;
+    const auto* photon = dynamic_cast<const PhotonManager*>(table->mPhotonMgr);
+    net::RoomClient& client = table->mPhotonMgr->roomClient();
+    if (photon == nullptr || !client.inRoom()) return;
+    const int turn = photon->hand.mTurn;
+    const int actor = actorOf(game);
+    std::vector<const Player*> others;
+    for (const Player& seat : table->mPlayers)
+        if (seat.mID != actor) others.push_back(&seat);
+    const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+    if (kind == 0 && !others.empty()) {
+        fault("hostile_other_sender");
+        const Player& other =
+            *others.at(std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random));
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0: client.call("onNewCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
+        case 1: client.call("onDiscardCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
+        case 2: client.call("setNextTurn", net::RpcTarget::Others, {other.mID, turn}); break;
+        default:
+            if (other.mCards.empty()) break;
+            const Card& card = other.mCards.at(
+                std::uniform_int_distribution<std::size_t>(0, other.mCards.size() - 1)(random));
+            client.call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
+                        {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
+        }
+    } else if (kind == 1) {
+        fault("hostile_deck_order");
+        std::vector<int> order(CARDS);
+        for (int i = 0; i < CARDS; ++i) order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+        case 0: order.pop_back(); break;       // A card short.
+        case 1: order[3] = order[70]; break;   // One card twice.
+        default: order[10] = CARDS + 5; break; // No card of the stock.
+        }
+        client.call("setCardIndices", net::RpcTarget::Others, {order, photon->hand.mHand + 1});
+    } else {
+        auto& calls = mSentCalls[static_cast<int>(index)];
+        // One of the older calls, not of the turn in progress.
+        if (calls.size() < 10) return;
+        fault("stale_call");
+        const auto& [method, args] =
+            calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
+        client.call(method, net::RpcTarget::Others, args);
+    }
+}
+
 void OnlineRun::strikeNetwork() {
     const double frame = mOptions.frame;
+    if (std::uniform_real_distribution<double>(0, 1)(mHostileRandom) < HOSTILE_PER_SECOND * frame)
+        actHostile();
     if (mStallRate > 0 && chance(mStallRate * frame)) {
         Seat& seat = target();
         const double seconds = chance(0.8) ? uniform(0.3, 5) : uniform(5, 25);
@@ -1999,6 +2020,7 @@ Report OnlineRun::play() {
         mReport.violations += report.violations;
         mReport.stuck += report.stuck;
         mReport.localWins += report.localWins;
+        mReport.resultsChecked += report.resultsChecked;
         mReport.messages.insert(mReport.messages.end(), report.messages.begin(), report.messages.end());
         for (const auto& [kind, count] : report.faults) mReport.faults[kind] += count;
     }
@@ -2088,6 +2110,7 @@ std::string Report::json() const {
     out["broke"] = broke;
     out["stuck"] = stuck;
     out["violations"] = violations;
+    out["results_checked"] = resultsChecked;
     out["virtual_seconds"] = std::round(virtualSeconds * 10) / 10;
     out["wall_seconds"] = std::round(wallSeconds * 100) / 100;
     out["faults"] = nlohmann::json::object();

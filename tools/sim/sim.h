@@ -54,6 +54,7 @@ struct Report {
     bool broke = false; ///< The player ran out of the coins that a table needs, and the run ended there.
     int stuck = 0;
     int violations = 0;
+    int resultsChecked = 0; ///< Result screens whose rows were read.
     double virtualSeconds = 0;
     double wallSeconds = 0;
     std::map<std::string, int> faults; ///< How often each kind was played.

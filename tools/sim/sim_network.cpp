@@ -61,6 +61,7 @@ public:
     void send(std::string message) override {
         SimLink& link = *mLink;
         if (state() == State::Closed || link.isClosedByServer) return;
+        if (mNetwork.watch) mNetwork.watch(mConnector->mIndex, true, message);
         const double at = std::max(link.lastOut, mNetwork.now() + delay());
         link.lastOut = at;
         link.out.push_back({at, std::move(message)});
@@ -71,6 +72,7 @@ public:
         SimLink& link = *mLink;
         if (link.isCut || link.isClosedByClient || isStalled()) return messages;
         while (!link.in.empty() && link.in.front().at <= mNetwork.now()) {
+            if (mNetwork.watch) mNetwork.watch(mConnector->mIndex, false, link.in.front().message);
             messages.push_back(std::move(link.in.front().message));
             link.in.pop_front();
         }
@@ -158,6 +160,7 @@ SimNetwork::~SimNetwork() = default;
 
 SimNetwork::Connector& SimNetwork::connector() {
     mConnectors.push_back(std::unique_ptr<Connector>(new Connector(*this, mServer.connector())));
+    mConnectors.back()->mIndex = static_cast<int>(mConnectors.size()) - 1;
     return *mConnectors.back();
 }
 

@@ -3,6 +3,7 @@
 #include "net/connection.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -57,6 +58,7 @@ public:
             : mNetwork(network), mInner(std::move(inner)) {}
 
         SimNetwork& mNetwork;
+        int mIndex = 0;
         std::unique_ptr<net::Connector> mInner;
         double mMaxDelay = 0;
         double mStalledUntil = 0;
@@ -77,6 +79,10 @@ public:
 
     /// Messages sent and not yet delivered, both ways.
     std::size_t inFlight() const;
+
+    /// Shown every message as a game hands it to its link (`isSent`) and as the link hands it to the game,
+    /// with the number of the game's connector, from 0 in the order that they were made.
+    std::function<void(int game, bool isSent, const std::string& message)> watch;
 
 private:
     friend class SimConnection;
