@@ -127,8 +127,10 @@ void HandProtocol::setFirstTurn(const net::RoomPlayer& sender, const json& args)
         return;
     }
     const int turn = wire::intAt(args, 1).value_or(mTurn + 1);
-    if (mFirstTurnHand == mHand && turn <= mTurn) {
-        mPhoton.log().debug("setFirstTurn {} for turn {}: late, ignored", *playerID, turn);
+    // A new hand's first turn may follow turns that this client dropped with the last hand's held calls;
+    // within a hand every turn is the one after the last.
+    if (mHand == 0 || (mFirstTurnHand == mHand ? turn != mTurn + 1 : turn <= mTurn)) {
+        mPhoton.log().debug("setFirstTurn {} for turn {}: not the next turn, ignored", *playerID, turn);
         return;
     }
     mFirstTurnHand = mHand;
@@ -142,8 +144,11 @@ void HandProtocol::setPlayerTurn(const net::RoomPlayer& sender, const json& args
         return;
     }
     const int turn = wire::intAt(args, 1).value_or(mTurn + 1);
-    if (turn <= mTurn) {
-        mPhoton.log().debug("setPlayerTurn {} for turn {}: late, ignored", *playerID, turn);
+    // The master numbers the turns one after another: a number that is not the next one is a late call, or
+    // one that the master's client sent in another room, and taking it would part this client's count from
+    // the master's.
+    if (mFirstTurnHand != mHand || turn != mTurn + 1) {
+        mPhoton.log().debug("setPlayerTurn {} for turn {}: not the next turn, ignored", *playerID, turn);
         return;
     }
     applyTurn(*playerID, turn);

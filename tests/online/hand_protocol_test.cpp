@@ -270,6 +270,32 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         fmt::format("setPlayerMelds: {} has sent his melds already, ignored", otherId)));
 }
 
+// The master's turn calls that skip turns (sent again from an earlier hand, or in another room that the
+// master's client sat in) change nothing: the turns go on as the master counts them.
+TEST(HandProtocol, AMastersTurnThatIsNotTheNextOneIsIgnored) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    const int otherId = players.table(other).localPlayer().mID;
+    const int turn = players.photon(master).hand.mTurn;
+    for (const char* method : {"setPlayerTurn", "setFirstTurn"}) {
+        SCOPED_TRACE(method);
+        players.client(master).call(method, net::RpcTarget::Others, {masterId, turn + 10});
+        players.run(0.2f);
+        EXPECT_EQ(players.photon(other).hand.mTurn, turn);
+        EXPECT_TRUE(players[other].hasLogged(
+            fmt::format("{} {} for turn {}: not the next turn, ignored", method, masterId, turn + 10)));
+    }
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, other) == otherId; }, 1));
+    drawAndThrow(players, other);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, other) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // A deck order from a player who is not the master changes nothing, not even the moves that a client still
 // dealing holds back for the end of its deal.
 TEST(HandProtocol, AForgedDeckOrderLosesNoHeldMove) {
