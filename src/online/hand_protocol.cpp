@@ -113,6 +113,8 @@ void HandProtocol::dealACK(const net::RoomPlayer& sender, const json& args) {
 
 void HandProtocol::sendFirstTurn() {
     PhotonManager& photon = mPhoton;
+    // A turn that this master gives is its own: every acknowledgement of it comes here.
+    mInheritsAfterDeal = false;
     mFirstTurnHand = mHand;
     mDealAcks.clear();
     mDealAck = 0;
@@ -345,6 +347,7 @@ void HandProtocol::processTurn(int playerID) {
     GameManager& table = photon.table();
     if (!photon.isMasterClient() || mProcessedTurn == mTurn) return;
     mProcessedTurn = mTurn;
+    mInheritsAfterDeal = false;
     const Player& next = table.turns.getNextPlayer(playerID);
     const int nextID = next.mID;
     photon.log().debug("processTurn: {} after {}", nextID, playerID);

@@ -515,6 +515,33 @@ TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
     playTurns(players, all(players), 4);
 }
 
+// The master role comes to a client while it deals. The first turn that it then gives is its own, not one it
+// took over: it passes that turn on only once every client has acknowledged the discard.
+TEST(HandProtocol, AMasterMadeDuringItsDealWaitsForTheAcknowledgementsOfItsFirstTurn) {
+    OnlinePlayers players(2);
+    players.openTable(0, Constants::PRIVATE_TABLE, 2);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    players.openTable(1, Constants::PRIVATE_TABLE, 2, players.photon(0).mRoomCode);
+    const std::size_t master = 0;
+    const std::size_t heir = 1;
+    ASSERT_TRUE(players.runUntil([&] { return players.table(heir).mDealing; }, 15));
+    const int masterId = players.table(master).localPlayer().mID;
+    const int heirId = players.table(heir).localPlayer().mID;
+    ASSERT_TRUE(players.client(master).setMasterClient(heirId));
+    ASSERT_TRUE(
+        players.runUntil([&] { return turnOf(players, master) > 0 && turnOf(players, heir) > 0; }, 15));
+    ASSERT_EQ(turnOf(players, heir), heirId);
+    // The old master holds the discard back (as while it deals), and so does not acknowledge it yet.
+    players.table(master).mDealing = true;
+    drawAndThrow(players, heir);
+    players.run(1);
+    EXPECT_EQ(turnOf(players, heir), heirId) << "passed on before the old master acknowledged the discard";
+    players.table(master).mDealing = false;
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, heir) == masterId; }, 1));
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // A client away during its deal holds the moves made meanwhile. The master role comes to it with them, and
 // the player who made them leaves, his seat now the computer's (a random table) or out of the hand (a
 // private one): they are applied all the same, as his own client made them, and the new master goes on
