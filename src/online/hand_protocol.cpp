@@ -129,9 +129,8 @@ void HandProtocol::setFirstTurn(const net::RoomPlayer& sender, const json& args)
         return;
     }
     const int turn = wire::intAt(args, 1).value_or(mTurn + 1);
-    // A new hand's first turn may follow turns that this client dropped with the last hand's held calls;
-    // within a hand every turn is the one after the last.
-    if (mHand == 0 || (mFirstTurnHand == mHand ? turn != mTurn + 1 : turn <= mTurn)) {
+    // Every turn is the one after the last, the first of a hand too (see `skipDroppedTurn`).
+    if (mHand == 0 || turn != mTurn + 1) {
         mPhoton.log().debug("setFirstTurn {} for turn {}: not the next turn, ignored", *playerID, turn);
         return;
     }
@@ -154,6 +153,11 @@ void HandProtocol::setPlayerTurn(const net::RoomPlayer& sender, const json& args
         return;
     }
     applyTurn(*playerID, turn);
+}
+
+void HandProtocol::skipDroppedTurn(const net::RoomPlayer& sender, const json& args) {
+    const std::optional<int> turn = wire::intAt(args, 1);
+    if (sender.sentAsMaster && turn && *turn == mTurn + 1) mTurn = *turn;
 }
 
 void HandProtocol::applyTurn(int playerID, int turn) {

@@ -47,6 +47,10 @@ public:
     /// This client's deal has ended and the calls held meanwhile have been applied.
     void afterDeal();
 
+    /// A turn call of the last hand that this client held during its deal and drops for a new deck order:
+    /// its number still counts, so that the next hand's first turn is the next one here as on the master.
+    void skipDroppedTurn(const net::RoomPlayer& sender, const nlohmann::json& args);
+
     /// A new room: nothing of the last one's hands counts.
     void reset();
 

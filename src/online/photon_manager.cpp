@@ -183,6 +183,9 @@ bool PhotonManager::isMoveOfTheHand(std::string_view method) {
 }
 
 void PhotonManager::dropHeldCalls() {
+    for (const HeldCall& call : mHeldCalls)
+        if (call.method == "setFirstTurn" || call.method == "setPlayerTurn")
+            hand.skipDroppedTurn(call.sender, call.args);
     mHeldCalls.clear();
 }
 

@@ -296,6 +296,33 @@ TEST(HandProtocol, AMastersTurnThatIsNotTheNextOneIsIgnored) {
     expectSameTable(players, all(players));
 }
 
+// So does one that comes while a client deals the next hand, before the master's own first turn of it.
+TEST(HandProtocol, AMastersFirstTurnThatIsNotTheNextOneIsIgnoredDuringTheDeal) {
+    OnlinePlayers players(2);
+    seat(players, Constants::PRIVATE_TABLE, 2);
+    const std::size_t master = players.master();
+    const std::size_t other = 1 - master;
+    const int masterId = players.client(master).masterClientId();
+    const int otherId = players.table(other).localPlayer().mID;
+    endHand(players);
+    players.photon(other).sendRematchRequest(otherId);
+    players.run(0.5f);
+    players.photon(master).sendRematchResponse(true, otherId);
+    const int turn = players.photon(other).hand.mTurn;
+    ASSERT_TRUE(
+        players.runUntil([&] { return players.photon(other).hand.mHand == 2; }, Rematch::START_DELAY + 3));
+    ASSERT_TRUE(players.table(other).mDealing);
+    players.client(master).call("setFirstTurn", net::RpcTarget::Others, {masterId, turn + 10});
+    ASSERT_TRUE(players.runUntil([&] { return players.photon(other).hand.mTurn > turn; }, 15));
+    players.run(1);
+    EXPECT_EQ(players.photon(other).hand.mTurn, turn + 1);
+    EXPECT_EQ(players.photon(master).hand.mTurn, turn + 1);
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, other) == otherId; }, 1));
+    players.run(1);
+    expectSameTable(players, all(players));
+}
+
 // A deck order from a player who is not the master changes nothing, not even the moves that a client still
 // dealing holds back for the end of its deal.
 TEST(HandProtocol, AForgedDeckOrderLosesNoHeldMove) {
