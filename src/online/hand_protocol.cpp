@@ -236,7 +236,9 @@ void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, 
         }
     }
     if (id == photon.localActor()) return;
-    if (!(place->mIsAI && photon.isMasterClient())) {
+    // A draw is made once, by the client that sends it: the master's own for a computer seat. One held
+    // during this client's deal may have come from a player whose seat is the computer's by now.
+    if (!sender.isLocal) {
         if (fromStock) {
             table.draws.addDeckCard(id);
         } else {
@@ -282,7 +284,7 @@ void HandProtocol::onCardDroppedByOtherPlayer(const net::RoomPlayer& sender, con
     }
     const int id = *playerID;
     const bool isLocalSeat = id == photon.localActor();
-    const bool madeHere = isLocalSeat || (place->mIsAI && photon.isMasterClient());
+    const bool madeHere = isLocalSeat || sender.isLocal;
     if (!sender.isLocal) {
         if (!maySendFor(sender, id) || !isInTurn(id, args, 4) || !isPlaying(id)) return;
         if (mDiscardedTurn == mTurn) {
@@ -361,7 +363,7 @@ void HandProtocol::inherit() {
 void HandProtocol::carryOn() {
     PhotonManager& photon = mPhoton;
     GameManager& table = photon.table();
-    if (!photon.isMasterClient()) return;
+    if (!photon.isMasterClient() || photon.isReplaying()) return;
     if (mAwaitsDeckOrder) {
         // The old master seated the room and went before his deck order went out.
         sendCardIndices(table.getShuffledCardIndices());

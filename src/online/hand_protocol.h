@@ -36,7 +36,8 @@ public:
 
     /// The master does whatever the hand waits for and has not been done: the first turn once every deal
     /// is acknowledged, the next turn once a discard is, a computer seat's draw or discard, the turn of a
-    /// seat whose player has gone. Runs after every acknowledgement, leave, pause and change of master.
+    /// seat whose player has gone. Runs after every acknowledgement, leave, pause and change of master;
+    /// while the calls held during this client's deal are applied, once they all are.
     void carryOn();
 
     /// This client has just become the master: what was sent to the old master is lost, so the move in

@@ -186,11 +186,16 @@ void PhotonManager::dropHeldCalls() {
     mHeldCalls.clear();
 }
 
+// The master goes on from where the held calls leave the hand, not from halfway through them: a draw's
+// acknowledgement must not pass the turn of a player who has gone since while his discard still waits.
 void PhotonManager::replayHeldCalls() {
     if (!hasTable() || mGameComp->mDealing) return;
     std::vector<HeldCall> held = std::exchange(mHeldCalls, {});
+    mIsReplaying = true;
     for (const HeldCall& call : held) onRpc(call.sender, call.method, call.args);
+    mIsReplaying = false;
     hand.afterDeal();
+    if (!held.empty()) hand.carryOn();
 }
 
 void PhotonManager::defineCalls() {

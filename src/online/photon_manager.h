@@ -148,6 +148,8 @@ public:
     void endMasterSteps();
     /// A new deck order: the moves held back from the last hand's deal count for nothing.
     void dropHeldCalls();
+    /// The calls held during this client's deal are being applied.
+    bool isReplaying() const { return mIsReplaying; }
 
     Matchmaking matchmaking;
     HandProtocol hand;
@@ -183,6 +185,7 @@ private:
     std::vector<HeldCall> mHeldCalls;
     Lifetime mMasterSteps;
     bool mIsListening = false;
+    bool mIsReplaying = false;
     bool mWasMaster = false;
 };
 

@@ -182,8 +182,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     GameManager& table = mTable;
     table.log().debug("removePlayer: {}", playerID);
     Player* seat = table.playerById(playerID);
-    // A seat drops out once: a second report would take it off the count again.
-    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // A seat drops out once: a second report would take it off the count again. A table on its way out (its
+    // player put out after his wrong show) has left the hand, and declares or wins nothing for it.
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped || mHasShownEnding) return;
     // Once the results are under way the hand is settled: a leave costs nothing more and names no winner.
     if (table.animated) return;
     const bool isWrong = reason.find("wrong") != std::string::npos;
@@ -194,7 +195,9 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     // winner and pays nothing, and the declarations end the hand: his own is made for him when it is
     // still missing.
     const bool hasWon = seat->mID == table.mRoundWinner;
-    if (!hasWon) seat->mRoundPoints = MAX_LOSING_POINTS;
+    // One who declared before he went has paid what his declaration cost: the clients that hear of the
+    // leave before the results and those that hear of it after agree on it.
+    if (!hasWon && !seat->mDeclared) seat->mRoundPoints = MAX_LOSING_POINTS;
     seat->mDropped = true;
     seat->mIsTurn = false;
     table.turns.stopTimer(playerID);
@@ -205,7 +208,8 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
             table.declarations.declarePlayerCards(playerID);
         return;
     }
-    if (table.mTotalPlayers > 1) {
+    // A hand that has its winner keeps him, whoever leaves after: the one left still declares.
+    if (table.mTotalPlayers > 1 || hasAnotherWinner()) {
         if (isWrong) table.startHint(seat->mName + " declared a wrong show, removed from the table", 0.8f);
         return;
     }
@@ -217,10 +221,17 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     table.turns.stopAllTimers();
 }
 
+bool Leaving::hasAnotherWinner() {
+    const Player* winner = mTable.playerById(mTable.mRoundWinner);
+    return winner != nullptr && !mTable.isLocal(*winner);
+}
+
 void Leaving::opponentLeftTable(const net::RoomPlayer& photonPlayer) {
     GameManager& table = mTable;
     Player* seat = table.playerById(photonPlayer.actorNumber);
-    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped) return;
+    // A table on its way out counts its own wrong show, which the others never heard of, as a show under
+    // way: it has left the hand, and declares nobody else's seat.
+    if (seat == nullptr || table.isLocal(*seat) || seat->mDropped || mHasShownEnding) return;
     // Once the results are under way the hand is settled, as for a player who is removed.
     if (table.animated) return;
     table.log().debug("opponentLeftTable: {}, mPhotonMgr.mNumOfActivePlayers: {}", seat->mID,
@@ -265,8 +276,8 @@ void Leaving::dropsOut(Player& seat) {
     if (table.mShowMode && table.declarations.declaredSeats() > 0) {
         table.log().debug("player.mDeclared? {}", seat.mDeclared);
         if (!seat.mDeclared) table.declarations.declarePlayerCardsInPrivateTable(seat.mID);
-        // A winner who goes stays the winner: the others' declarations end the hand.
-        if (humans > 1 || seat.mID == table.mRoundWinner) return;
+        // A winner who goes stays the winner, whoever goes after him: the declarations end the hand.
+        if (humans > 1 || hasAnotherWinner()) return;
         table.turns.stopAllTimers();
         table.start(table.results.declareWinner(localId, 1));
         return;

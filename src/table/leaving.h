@@ -49,6 +49,8 @@ private:
     void setPlayerState(bool isPaused);
     void goesOnAsComputer(Player& seat);
     void dropsOut(Player& seat);
+    /// The hand has its winner, and he is not the local player.
+    bool hasAnotherWinner();
     void hideTurnGlows();
     void giveWayToTheLoss();
     /// The time of day: no frames run in the background, so the time away is measured by it.

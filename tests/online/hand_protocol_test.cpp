@@ -489,6 +489,50 @@ TEST(HandProtocol, TheOldMastersLateCallsStillCount) {
     playTurns(players, all(players), 4);
 }
 
+// A client away during its deal holds the moves made meanwhile. The master role comes to it with them, and
+// the player who made them leaves, his seat now the computer's (a random table) or out of the hand (a
+// private one): they are applied all the same, as his own client made them, and the new master goes on
+// from where they all leave the hand, not from halfway through them.
+class HeldMoves : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(HeldMoves, CountThoughTheirPlayerHasGoneAndTheNewMasterGoesOnAfterThem) {
+    const std::int32_t mode = GetParam();
+    OnlinePlayers players(3);
+    players.openTable(0, mode, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    const std::string code = players.photon(0).mRoomCode;
+    for (std::size_t i : {1U, 2U})
+        players.openTable(i, mode, 3, mode == Constants::PRIVATE_TABLE ? code : "");
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(1) && players.table(1).mDealing; },
+                                 Matchmaking::RANDOM_TIME_OUT));
+    const std::size_t master = players.master();
+    const std::size_t late = master == 1 ? 2 : 1;
+    const std::size_t other = 3 - master - late;
+    const int masterId = players.client(master).masterClientId();
+    const int lateId = players.table(late).localPlayer().mID;
+    players[late].engine().setInBackground(true);
+    players.frozen.insert(late);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, MOVE));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, other) != masterId; }, 1));
+    ASSERT_TRUE(players.client(master).setMasterClient(lateId));
+    players.run(0.5f);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+
+    players.frozen.clear();
+    players[late].engine().setInBackground(false);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(late).isMasterClient(); }, 1));
+    players.run(MOVE);
+    const Player& gone = *players.table(late).playerById(masterId);
+    EXPECT_TRUE(mode == Constants::MULTIPLAYER ? gone.mIsAI : gone.mDropped);
+    expectSameTable(players, {other, late});
+    playTurns(players, {other, late}, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomOrPrivate, HeldMoves,
+                         ::testing::Values(Constants::MULTIPLAYER, Constants::PRIVATE_TABLE));
+
 // A move that reaches a client as its deal ends, before the moves held during the deal are applied, waits
 // behind them: the master's throw comes after its draw.
 TEST(HandProtocol, AMoveAsTheDealEndsWaitsBehindTheHeldOnes) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,13 @@ public:
 
     TestBackend backend;
     std::vector<std::unique_ptr<TestGame>> games;
+    /// Games that run no frames, as an app in the background on a phone: what reaches them waits.
+    std::set<std::size_t> frozen;
 
 private:
     void step() {
-        for (auto& game : games) game->run();
+        for (std::size_t i = 0; i < games.size(); ++i)
+            if (!frozen.contains(i)) games[i]->run();
         backend.server.advance(TestGame::FRAME);
     }
 };

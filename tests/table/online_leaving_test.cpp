@@ -142,6 +142,47 @@ TEST(OnlineLeaving, AWinnerWhoGoesStaysTheWinnerAndNoDeclarationIsTakenAfterTheR
     EXPECT_FALSE(network->hasSent("declareShow 1 13"));
 }
 
+// A hand that has a winner keeps him, whoever leaves after: when the last of the others goes, the local
+// player still declares, and the winner collects what every loser pays.
+TEST(OnlineLeaving, AHandThatHasAWinnerKeepsHimWhoeverLeavesAfter) {
+    for (const bool isQuit : {true, false}) {
+        SCOPED_TRACE(isQuit ? "the last one quits" : "the last one's connection ends");
+        TestGame game;
+        FakeNetwork* network = nullptr;
+        GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 3);
+        seatAndDeal(game, table, {1, 2, 3}, 1);
+        network->mNumOfActivePlayers = 3;
+        table.declarations.onPlayerDeclare(
+            2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+        ASSERT_EQ(table.mRoundWinner, 2);
+        network->mNumOfActivePlayers = 2;
+        table.leaving.removePlayer(2, "drop");
+        network->mNumOfActivePlayers = 1;
+        if (isQuit)
+            table.leaving.removePlayer(3, "drop");
+        else
+            table.leaving.opponentLeftTable(roomOf({3}, 0).front());
+        game.run(3);
+        EXPECT_FALSE(table.animated) << "no default win";
+        EXPECT_EQ(table.mRoundWinner, 2);
+        EXPECT_TRUE(table.mShowMode);
+
+        Player& local = table.localPlayer();
+        local.mPlayerMelds = {Meld(local.mCards)};
+        table.declarations.handleCurrentPlayerDeclaration(local, false);
+        EXPECT_TRUE(network->hasSent("declareShow 1 13"));
+        table.declarations.startDeclareFakePlayerMelds(0);
+        game.run(1);
+        ASSERT_TRUE(table.playerById(3)->mDeclared);
+        table.results.announceResults();
+        game.run(7);
+        EXPECT_EQ(table.mRoundWinner, 2);
+        EXPECT_EQ(table.playerById(2)->mRoundPoints, 0);
+        EXPECT_EQ(table.playerById(3)->mRoundPoints, 80);
+        EXPECT_EQ(table.mRoundWinnings, 80 + local.mRoundPoints);
+    }
+}
+
 // At a random table too, the winner of the local wrong first show who goes keeps the win, and his cards cost
 // him nothing.
 TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesARandomTableKeepsTheWin) {
@@ -165,7 +206,7 @@ TEST(OnlineLeaving, TheWinnerOfAWrongFirstShowWhoLeavesARandomTableKeepsTheWin) 
 // After the local wrong first show the other seat has won. Its player goes before the results: his seat is
 // declared with his cards all the same, and the winner pays nothing for them.
 TEST(OnlineLeaving, TheWinnerOfAWrongShowWhoLeavesPaysNothing) {
-    for (const bool isQuit : {false, true}) {
+    for (const bool isQuit : {true, false}) {
         SCOPED_TRACE(isQuit ? "quit" : "connection lost");
         TestGame game;
         FakeNetwork* network = nullptr;
@@ -216,6 +257,54 @@ TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
     table.declarations.setPlayerMelds(2, melds);
     EXPECT_EQ(countCards(quitter.mPlayerMelds), 13);
     EXPECT_EQ(getLosingPoints(quitter, table.validator()), cost);
+}
+
+// A player who declared and then goes has paid what his declaration cost: the clients that hear of the
+// leave before the results and those that hear of it after agree on his points.
+TEST(OnlineLeaving, ASeatThatDeclaredKeepsItsPointsWhenItsPlayerGoes) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 4);
+    seatAndDeal(game, table, {1, 2, 3, 4}, 1);
+    network->mNumOfActivePlayers = 4;
+    table.declarations.onPlayerDeclare(
+        2, readGroups("2h0 3h0 4h0 / 5c0 6c0 7c0 8c0 / 9d0 9s0 9c0 / js0 qs0 ks0"));
+    table.declarations.onPlayerDeclare(
+        3, readGroups("2h0 5c0 9d0 / 3h0 6c0 9s0 / 4h0 7c0 9c0 8c0 / js0 qs0 ks0"));
+    const Player& declared = *table.playerById(3);
+    const int cost = declared.mRoundPoints;
+    ASSERT_GT(cost, 0);
+    ASSERT_LT(cost, 80);
+    network->mNumOfActivePlayers = 3;
+    table.leaving.removePlayer(3, "drop");
+    EXPECT_TRUE(declared.mDropped);
+    EXPECT_EQ(declared.mRoundPoints, cost);
+    // One who had not declared pays 80.
+    table.leaving.removePlayer(4, "drop");
+    EXPECT_EQ(table.playerById(4)->mRoundPoints, 80);
+}
+
+// A player put out after his wrong first show has left the hand, whose declaration the others never hear:
+// his client, in the room for a moment more, declares for nobody who goes meanwhile.
+TEST(OnlineLeaving, APlayerPutOutAfterHisWrongShowDeclaresForNobodyElse) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::MULTIPLAYER, 4);
+    seatAndDeal(game, table, {1, 2, 3}, 1);
+    network->mNumOfActivePlayers = 3;
+    table.mShowMode = true;
+    Player& local = table.localPlayer();
+    local.mPlayerMelds = {Meld(local.mCards)};
+    table.declarations.handleCurrentPlayerDeclaration(local, false);
+    ASSERT_TRUE(network->hasSent("kickPlayerOutOfRoom 1 wrongshow"));
+    network->mNumOfActivePlayers = 2;
+    table.leaving.opponentLeftTable(roomOf({3}, 0).front());
+    network->mNumOfActivePlayers = 1;
+    table.leaving.removePlayer(2, "drop");
+    game.run(3);
+    EXPECT_FALSE(table.playerById(3)->mDeclared);
+    EXPECT_TRUE(std::none_of(network->sent.begin(), network->sent.end(),
+                             [](const std::string& call) { return call.starts_with("declareShow"); }));
 }
 
 // The others learn of a show from its declaration. A player who leaves while the local player still groups

@@ -397,6 +397,8 @@ private:
     int mBudget = 0; ///< Hands to play at this table before leaving by the continue button.
     HandRecord mRecord;
     bool mHasAnswered = false; ///< This game asked for the rematch of this hand, or answered the question.
+    /// The hands seen in each room of each session: kept for the whole run, so that no key names two hands
+    /// (a game may sit alone at computer seats twice in one session).
     std::map<std::string, int> mHandsInRoom;
     Lifetime mSubscriptions;
     std::set<std::string> mScreensSaved;
@@ -920,7 +922,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
             break;
         }
         if (Node* yes = shown("yesButton")) {
-            isAnswered = tap(*yes);
+            // A yes that the button moved away from under the finger (the banner went as the results came)
+            // answers nothing: the question is still up once its answer would have slid it away.
+            if (tap(*yes)) {
+                wait(0.6f);
+                isAnswered = table() == nullptr || !mGame.app().ui.dialogBox.showingDialog();
+            }
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
         } else if (Node* pause = shown("GameSceneHUD/pauseButton")) {
@@ -1104,15 +1111,15 @@ void Simulation::checkResults(GameManager& table) {
 }
 
 void Simulation::checkLoss(const Player& seat, const Validator& validator) {
-    // A seat that dropped out of the hand pays 80, whatever it had declared before it went.
-    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS)
-        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
     // A wrong first show costs 80 whatever it holds; every other declaration, what its groups cost.
     // Seats first seen declared together (the game was away) may each have been the first.
     const bool isFirstWrong = mHand.firstDeclared.contains(seat.mID) && !validator.isShow(seat.mPlayerMelds);
     const int cost = isFirstWrong && mHand.firstDeclared.size() == 1 ? MAX_LOSING_POINTS
                                                                      : getLosingPoints(seat, validator);
     const bool mayBeFirst = isFirstWrong && seat.mRoundPoints == MAX_LOSING_POINTS;
+    // A seat that dropped out of the hand pays 80; one that declared before it went, what it declared.
+    if (seat.mDropped && seat.mRoundPoints != MAX_LOSING_POINTS && seat.mRoundPoints != cost && !mayBeFirst)
+        violation(fmt::format("seat {} dropped out and loses {}", seat.mID, seat.mRoundPoints));
     if (!seat.mDropped && seat.mDeclared && !seat.mPlayerMelds.empty() && seat.mRoundPoints != cost &&
         !mayBeFirst)
         violation(fmt::format("seat {} loses {}, its groups cost {}", seat.mID, seat.mRoundPoints, cost));
@@ -1611,7 +1618,6 @@ void Simulation::openOnlineTable() {
     mHandsAtTable = 0;
     mBudget = mRun->budget();
     mustLeave = false;
-    mHandsInRoom.clear();
     if ((!earnFreeCoins() && isBroke()) || !chooseOnlineTable()) {
         mIsOpening = false;
         return;
@@ -1840,7 +1846,8 @@ void Simulation::checkOnline() {
         // A hand against computer seats only is this game's own.
         std::string room = OnlineRun::roomOf(*this);
         if (room.empty()) room = fmt::format("alone{}", mIndex);
-        record.key = fmt::format("{}/{}/{}", session, room, ++mHandsInRoom[room]);
+        const std::string place = fmt::format("{}/{}", session, room);
+        record.key = fmt::format("{}/{}", place, ++mHandsInRoom[place]);
         record.deck = table->mCardsDeck.cardTexts();
     }
     if (record.isSent) return;

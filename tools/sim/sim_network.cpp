@@ -181,8 +181,10 @@ void SimNetwork::Connector::stall(double seconds) {
 }
 
 void SimNetwork::Connector::cut() {
+    bool isWordLost = false;
     for (const std::shared_ptr<SimLink>& link : mLinks) {
         if (link->isCut || link->isClosedByClient) continue;
+        isWordLost = isWordLost || !link->out.empty();
         link->isCut = true;
         link->reason = "the connection was lost";
         link->out.clear();
@@ -190,6 +192,8 @@ void SimNetwork::Connector::cut() {
         if (link->inner) link->inner->close();
         link->inner.reset();
     }
+    // What the game sent last never reaches the server, as when the server lets a stalled link go.
+    if (isWordLost) ++mLetGo;
 }
 
 int SimNetwork::Connector::openLinks() const {

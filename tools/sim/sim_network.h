@@ -46,7 +46,8 @@ public:
         /// patience): the game does not know yet that it has left.
         bool isLetGo() const;
         /// How often the server has let go of one of this game's links before the game was done with it,
-        /// even when the game closed it meanwhile, or still had words on their way when it closed it.
+        /// even when the game closed it meanwhile, or still had words on their way when it closed it; and
+        /// how often a cut lost words of the game's on their way.
         int timesLetGo() const { return mLetGo; }
 
     private:
