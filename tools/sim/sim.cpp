@@ -291,6 +291,8 @@ private:
     void handEnded(const std::string& how);
     void playAgain();
     void quitTable(GameManager& table);
+    /// Taps the yes of the quit question; whether the question was answered.
+    bool answerQuit(Node& yes);
     void leaveTable();
 
     // Online.
@@ -792,6 +794,19 @@ void Simulation::handEnded(const std::string& how) {
     if (mOptions.onHandEnded) mOptions.onHandEnded(mReport.hands, mGame.app());
 }
 
+bool Simulation::answerQuit(Node& yes) {
+    // Now and then the link stalls just as the player leaves: he is on the menu before the room hears of it.
+    if (mRun != nullptr && lateChance(mRates.leaveStalledPerQuit)) {
+        fault("leave_stalled");
+        mRun->stall(*this, uniform(5, 25));
+    }
+    // A yes that the button moved away from under the finger (the banner went as the results came) answers
+    // nothing: the question is still up once its answer would have slid it away.
+    if (!tap(yes)) return false;
+    wait(0.6f);
+    return table() == nullptr || !mGame.app().ui.dialogBox.showingDialog();
+}
+
 // Pause, quit, and yes: the title opens, and its menu a new table.
 void Simulation::quitTable(GameManager& /*table*/) {
     fault("quit");
@@ -816,18 +831,7 @@ void Simulation::quitTable(GameManager& /*table*/) {
             break;
         }
         if (Node* yes = shown("yesButton")) {
-            // Now and then the link stalls just as the player leaves: he is on the menu before the room hears
-            // of it.
-            if (mRun != nullptr && lateChance(mRates.leaveStalledPerQuit)) {
-                fault("leave_stalled");
-                mRun->stall(*this, uniform(5, 25));
-            }
-            // A yes that the button moved away from under the finger (the banner went as the results came)
-            // answers nothing: the question is still up once its answer would have slid it away.
-            if (tap(*yes)) {
-                wait(0.6f);
-                isAnswered = table() == nullptr || !mGame.app().ui.dialogBox.showingDialog();
-            }
+            isAnswered = answerQuit(*yes);
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
         } else if (Node* pause = shown("GameSceneHUD/pauseButton")) {
