@@ -405,7 +405,8 @@ public:
                 mWireJudge.received(game, message);
                 return;
             }
-            mWireJudge.sent(game, message);
+            // What the hostile peer sends through a game's link is none of that game's doing.
+            if (!mPeerSends) mWireJudge.sent(game, message);
             if (mOptions.faults) keepCall(game, message);
         };
     }
@@ -542,6 +543,7 @@ private:
     // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
     void actHostile();
     std::mt19937 mHostileRandom;
+    bool mPeerSends = false; ///< While the peer's call goes out on a game's link.
     /// The calls of the hand that each game sent last, for a peer that sends them again later.
     std::map<int, std::vector<std::pair<std::string, nlohmann::json>>> mSentCalls;
 };
@@ -1912,21 +1914,26 @@ void OnlineRun::actHostile() {
     std::vector<const Player*> others;
     for (const Player& seat : table->mPlayers)
         if (seat.mID != actor) others.push_back(&seat);
+    const auto send = [this, &client](const std::string& method, const nlohmann::json& args) {
+        mPeerSends = true;
+        client.call(method, net::RpcTarget::Others, args);
+        mPeerSends = false;
+    };
     const int kind = std::uniform_int_distribution<int>(0, 2)(random);
     if (kind == 0 && !others.empty()) {
         fault("hostile_other_sender");
         const Player& other =
             *others.at(std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random));
         switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-        case 0: client.call("onNewCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
-        case 1: client.call("onDiscardCardTaken", net::RpcTarget::Others, {other.mID, turn}); break;
-        case 2: client.call("setNextTurn", net::RpcTarget::Others, {other.mID, turn}); break;
+        case 0: send("onNewCardTaken", {other.mID, turn}); break;
+        case 1: send("onDiscardCardTaken", {other.mID, turn}); break;
+        case 2: send("setNextTurn", {other.mID, turn}); break;
         default:
             if (other.mCards.empty()) break;
             const Card& card = other.mCards.at(
                 std::uniform_int_distribution<std::size_t>(0, other.mCards.size() - 1)(random));
-            client.call("onCardDroppedByOtherPlayer", net::RpcTarget::Others,
-                        {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
+            send("onCardDroppedByOtherPlayer",
+                 {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
         }
     } else if (kind == 1) {
         fault("hostile_deck_order");
@@ -1938,15 +1945,16 @@ void OnlineRun::actHostile() {
         case 1: order[3] = order[70]; break;   // One card twice.
         default: order[10] = CARDS + 5; break; // No card of the stock.
         }
-        client.call("setCardIndices", net::RpcTarget::Others, {order, photon->hand.mHand + 1});
+        send("setCardIndices", {order, photon->hand.mHand + 1});
     } else {
         auto& calls = mSentCalls[static_cast<int>(index)];
         // One of the older calls, not of the turn in progress.
         if (calls.size() < 10) return;
         fault("stale_call");
-        const auto& [method, args] =
+        // A copy: the call goes out on the link, which keeps it among the calls.
+        const auto [method, args] =
             calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
-        client.call(method, net::RpcTarget::Others, args);
+        send(method, args);
     }
 }
 
