@@ -1,11 +1,14 @@
 #include "rules/scoring.h"
+#include "screens/hud/result_screen.h"
 #include "table/game_manager.h"
 #include "tests/support/hands.h"
 #include "tests/table/online_table.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace rummy::testing {
 namespace {
@@ -260,7 +263,8 @@ TEST(OnlineLeaving, TheGroupsOfAQuitterWhoDeclaredCountOnce) {
 }
 
 // A player who declared and then goes has paid what his declaration cost: the clients that hear of the
-// leave before the results and those that hear of it after agree on his points.
+// leave before the results and those that hear of it after agree on his points, and his row at the results
+// shows what the winner is credited for it.
 TEST(OnlineLeaving, ASeatThatDeclaredKeepsItsPointsWhenItsPlayerGoes) {
     TestGame game;
     FakeNetwork* network = nullptr;
@@ -282,6 +286,19 @@ TEST(OnlineLeaving, ASeatThatDeclaredKeepsItsPointsWhenItsPlayerGoes) {
     // One who had not declared pays 80.
     table.leaving.removePlayer(4, "drop");
     EXPECT_EQ(table.playerById(4)->mRoundPoints, 80);
+
+    table.results.announceResults();
+    game.run(7);
+    const auto* screen = dynamic_cast<const ResultScreen*>(table.hud()->resultScreen());
+    ASSERT_NE(screen, nullptr);
+    std::map<int, std::string> chips;
+    for (const Node* row : screen->rows())
+        chips[std::stoi(row->find("points")->get<Label>()->text())] =
+            row->find("chipsInfo/chips")->get<Label>()->text();
+    EXPECT_EQ(
+        chips,
+        (std::map<int, std::string>{
+            {1, "-$0"}, {2, fmt::format("+${}", cost + 80)}, {3, fmt::format("-${}", cost)}, {4, "-$80"}}));
 }
 
 // A player put out after his wrong first show has left the hand, whose declaration the others never hear:

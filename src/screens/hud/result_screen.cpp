@@ -123,7 +123,8 @@ void ResultScreen::fillRow(Node& row, const Player& player, const PictureRef& pi
         chips.setText(fmt::format("+${}", mInfo->mRoundWinnings));
         chips.setColor(WINNER_COINS);
     } else {
-        chips.setText(fmt::format("-${}", player.mDropped ? DROPPED_POINTS : player.mRoundPoints));
+        const bool paysForDropping = player.mDropped && !player.mDeclared;
+        chips.setText(fmt::format("-${}", paysForDropping ? DROPPED_POINTS : player.mRoundPoints));
         chips.setColor(LOSER_POINTS);
     }
 }

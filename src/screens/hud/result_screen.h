@@ -18,7 +18,8 @@ namespace rummy {
 /// picture, the coins won or the points lost, and the seat's groups as small face-up cards.
 class ResultScreen final : public Component, public ResultTable {
 public:
-    /// What a dropped seat pays, whatever its cards.
+    /// What a seat that dropped out before it declared pays, whatever its cards; one that declared first
+    /// pays what its declaration cost.
     static constexpr int DROPPED_POINTS = 80;
     static constexpr std::size_t LONGEST_NAME = 15;
 
