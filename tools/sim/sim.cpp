@@ -542,6 +542,7 @@ private:
 
     // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
     void actHostile();
+    bool isMastersMove(Simulation& game, int seat);
     std::mt19937 mHostileRandom;
     bool mPeerSends = false; ///< While the peer's call goes out on a game's link.
     /// The calls of the hand that each game sent last, for a peer that sends them again later.
@@ -1921,18 +1922,24 @@ void OnlineRun::actHostile() {
     };
     const int kind = std::uniform_int_distribution<int>(0, 2)(random);
     if (kind == 0 && !others.empty()) {
-        fault("hostile_other_sender");
         const Player& other =
             *others.at(std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random));
+        // A move for a computer seat on the master's link is the master's own, which the room follows.
+        const bool isMastersOwn = isMastersMove(game, other.mID);
+        const auto move = [&](const std::string& method, const nlohmann::json& args) {
+            if (isMastersOwn) return;
+            fault("hostile_other_sender");
+            send(method, args);
+        };
         switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-        case 0: send("onNewCardTaken", {other.mID, turn}); break;
-        case 1: send("onDiscardCardTaken", {other.mID, turn}); break;
-        case 2: send("setNextTurn", {other.mID, turn}); break;
+        case 0: move("onNewCardTaken", {other.mID, turn}); break;
+        case 1: move("onDiscardCardTaken", {other.mID, turn}); break;
+        case 2: move("setNextTurn", {other.mID, turn}); break;
         default:
             if (other.mCards.empty()) break;
             const Card& card = other.mCards.at(
                 std::uniform_int_distribution<std::size_t>(0, other.mCards.size() - 1)(random));
-            send("onCardDroppedByOtherPlayer",
+            move("onCardDroppedByOtherPlayer",
                  {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
         }
     } else if (kind == 1) {
@@ -1956,6 +1963,22 @@ void OnlineRun::actHostile() {
             calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
         send(method, args);
     }
+}
+
+// Whether some game of the room takes `game` for the master and the seat for a computer's (or its player for
+// gone): the room may take a move for it on the game's link as the master's.
+bool OnlineRun::isMastersMove(Simulation& game, int seat) {
+    bool isMaster = false;
+    bool isComputer = false;
+    for (const std::unique_ptr<Seat>& other : mSeats) {
+        if (other->game.get() != &game && !isInRoomOf(game, *other->game)) continue;
+        GameManager& table = *other->game->table();
+        const net::RoomClient& client = table.mPhotonMgr->roomClient();
+        const Player* place = table.playerById(seat);
+        isMaster = isMaster || client.masterClientId() == actorOf(game);
+        isComputer = isComputer || (place != nullptr && (place->mIsAI || client.player(seat) == nullptr));
+    }
+    return isMaster && isComputer;
 }
 
 void OnlineRun::strikeNetwork() {
