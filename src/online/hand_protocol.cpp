@@ -237,7 +237,9 @@ void HandProtocol::onCardTaken(const net::RoomPlayer& sender, const json& args, 
     const int id = *playerID;
     if (!sender.isLocal) {
         if (!maySendFor(sender, id) || !isInTurn(id, args, 1) || !isPlaying(id)) return;
-        if (place->mIsCardTaken || place->mCards.size() > GameManager::NUM_OF_CARDS) {
+        // A turn has one draw, before its discard.
+        if (place->mIsCardTaken || place->mCards.size() > GameManager::NUM_OF_CARDS ||
+            mDiscardedTurn == mTurn) {
             photon.log().debug("A second draw of {}, ignored", id);
             return;
         }

@@ -270,6 +270,23 @@ TEST(HandProtocol, CallsThatTheSenderMayNotMakeChangeNothing) {
         fmt::format("setPlayerMelds: {} has sent his melds already, ignored", otherId)));
 }
 
+// A turn has one draw, before its discard: a draw of the turn that comes after the discard, as the master
+// passes the turn on (sent again from another room whose turn had the same number), draws nothing.
+TEST(HandProtocol, ADrawAfterTheTurnsDiscardIsIgnored) {
+    OnlinePlayers players(3);
+    seat(players, Constants::PRIVATE_TABLE, 3);
+    const int moverId = turnOf(players, 0);
+    const std::size_t mover = gameOf(players, moverId);
+    const int turn = players.photon(mover).hand.mTurn;
+    drawAndThrow(players, mover);
+    players.client(mover).call("onNewCardTaken", net::RpcTarget::Others, {moverId, turn});
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, 0) != moverId; }, 2));
+    players.run(1);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players.table(i).playerById(moverId)->mCards.size(), 13U) << "game " << i;
+    expectSameTable(players, all(players));
+}
+
 // The master's turn calls that skip turns (sent again from an earlier hand, or in another room that the
 // master's client sat in) change nothing: the turns go on as the master counts them.
 TEST(HandProtocol, AMastersTurnThatIsNotTheNextOneIsIgnored) {
