@@ -89,7 +89,7 @@ void Declarations::onDeclare() {
     Player& local = table.localPlayer();
     // Once the results are under way the hand is settled: a late declaration would charge the player
     // after the others have seen him pay nothing.
-    if (local.mDeclared || !table.mShowMode || table.animated) return;
+    if (local.mDeclared || !table.mShowMode || table.animated || hasWonAlready()) return;
     endLocalHand();
     const bool correct = verifyShow();
     judgeLocalDeclaration(correct);
@@ -108,12 +108,19 @@ void Declarations::judgeLocalDeclaration(bool isShowCorrect) {
 void Declarations::verifyDeclaration() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (!table.isNetworkPlay() || local.mDeclared || !table.mShowMode || table.animated) return;
+    if (!table.isNetworkPlay() || local.mDeclared || !table.mShowMode || table.animated || hasWonAlready())
+        return;
     if (!local.mCards.empty()) {
         local.mPlayerMelds.clear();
         local.mPlayerMelds.emplace_back(local.mCards);
     }
     handleCurrentPlayerDeclaration(local, table.validator().isShow(local.mPlayerMelds));
+}
+
+// The player won before he declared: the others went, or the other seat's first show was wrong.
+bool Declarations::hasWonAlready() const {
+    const Player& local = mTable.localPlayer();
+    return !local.mDeclared && mTable.mRoundWinner == local.mID;
 }
 
 int Declarations::declaredSeats() const {
@@ -419,7 +426,7 @@ void Declarations::handleLocalPlayerDeclaration(bool isShowCorrect) {
 void Declarations::declareOnTimeOut() {
     GameManager& table = mTable;
     Player& local = table.localPlayer();
-    if (local.mDeclared || table.animated) return;
+    if (local.mDeclared || table.animated || hasWonAlready()) return;
     const bool nothingGrouped = local.mGroupedCards.empty();
     if (!nothingGrouped) {
         onDeclare();

@@ -28,6 +28,8 @@ public:
 
     /// Seats that have declared in this hand.
     int declaredSeats() const;
+    /// The local player has won the hand before declaring, which he no longer does.
+    bool hasWonAlready() const;
 
     /// The local ring ran out during the show.
     void declareOnTimeOut();

@@ -216,6 +216,8 @@ void Leaving::removePlayer(int playerID, const std::string& reason) {
     table.startHint(seat->mName + (isDrop ? " left the table, you win this game by default"
                                           : " declared a wrong show, you win this game"),
                     2.5f);
+    // The hand has its winner now: a show that the player declares before the results come changes nothing.
+    table.mRoundWinner = table.localPlayer().mID;
     table.start(table.results.declareWinner(table.localPlayer().mID, 2.5f));
     table.mShowMode = true;
     table.turns.stopAllTimers();
@@ -279,6 +281,7 @@ void Leaving::dropsOut(Player& seat) {
         // A winner who goes stays the winner, whoever goes after him: the declarations end the hand.
         if (humans > 1 || hasAnotherWinner()) return;
         table.turns.stopAllTimers();
+        table.mRoundWinner = localId;
         table.start(table.results.declareWinner(localId, 1));
         return;
     }
@@ -291,6 +294,7 @@ void Leaving::dropsOut(Player& seat) {
     if (humans > 1) return;
     table.turns.stopAllTimers();
     table.hand.sort();
+    table.mRoundWinner = localId;
     table.start(table.results.declareWinner(localId, 1));
     table.mShowMode = true;
 }

@@ -344,6 +344,29 @@ TEST(OnlineLeaving, ALeaverDuringALocalShowNotYetDeclaredDropsOut) {
     EXPECT_EQ(table.mRoundWinner, 1);
 }
 
+// The last player left wins by default as the other goes: a show that he declares after that, wrong as it
+// may be, neither costs him nor takes his win.
+TEST(OnlineLeaving, TheDefaultWinHoldsThoughItsPlayerDeclaresAWrongShowAfter) {
+    TestGame game;
+    FakeNetwork* network = nullptr;
+    GameManager& table = openOnlineTable(game, network, Constants::PRIVATE_TABLE, 2);
+    seatAndDeal(game, table, {1, 2}, 1);
+    Player& local = table.localPlayer();
+    ASSERT_FALSE(table.validator().isShow({Meld(local.mCards)}));
+    const auto coins = game.app().profile.totalCoins();
+    table.mShowMode = true; // as the Show button leaves it
+    network->mNumOfActivePlayers = 1;
+    table.leaving.removePlayer(2, "drop");
+    game.run(1);
+    table.declarations.onDeclare();
+    game.run(10);
+    ASSERT_TRUE(table.animated);
+    EXPECT_EQ(table.mRoundWinner, 1);
+    EXPECT_EQ(local.mRoundPoints, 0);
+    EXPECT_EQ(table.mRoundWinnings, 80);
+    EXPECT_EQ(game.app().profile.totalCoins(), coins + 80);
+}
+
 // The dropped seat's 80 points hold through its automatic declaration, into the results.
 TEST(OnlineLeaving, ADroppedSeatKeepsIts80PointsWhenItIsDeclared) {
     TestGame game;
