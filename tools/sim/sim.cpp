@@ -95,9 +95,6 @@ struct FaultRates {
 
 /// How long a finger that holds a card waits at most, in seconds.
 constexpr float HELD_DRAG_MOST = 40;
-/// A player who stays on the menu while his leave has not reached the room is gone from it within this long:
-/// the server lets a silent link go after 15 s, and a stall may hold what he sent for 25 s.
-constexpr double MENU_IN_ROOM_MOST = 45;
 
 bool isBelow(const Node* hit, const Node& node) {
     for (; hit != nullptr; hit = hit->parent())
@@ -1151,7 +1148,7 @@ void Simulation::watchTitleRoom() {
         return;
     }
     if (mAtTitleInRoomSince < 0) mAtTitleInRoomSince = mClock;
-    if (mClock - mAtTitleInRoomSince > MENU_IN_ROOM_MOST) {
+    if (mClock - mAtTitleInRoomSince > LEAVE_HEARD_MOST) {
         violation(fmt::format("on the menu for {:.0f} s, still in room {}", mClock - mAtTitleInRoomSince,
                               mGame.app().roomClient.roomName()));
         mAtTitleInRoomSince = mClock;
