@@ -469,7 +469,13 @@ std::optional<int> Judge::readRow(const GameManager& table, const Node& row, Sho
     if (seat->mDropped && !(seat->mDeclared && !seat->mPlayerMelds.empty())) {
         allowed = {MOST_POINTS};
     } else if (seatOf(table, table.mRoundWinner) == nullptr) {
-        allowed = {0}; // Nobody won: nobody pays.
+        // Nobody won (the others all went): nobody pays, but for a first wrong show, which costs 80 whatever
+        // follows it.
+        allowed = {0};
+        if (mHand.firstDeclared.contains(seat->mID)) {
+            if (mHand.firstDeclared.size() == 1) allowed.clear();
+            allowed.insert(MOST_POINTS);
+        }
     } else {
         allowed = plain::judge(rowGroups(row), table.wild().mFaceValue).costs;
         if (seat->mDropped) allowed.insert(MOST_POINTS); // dropped after its declaration
