@@ -469,7 +469,13 @@ std::optional<int> Judge::readRow(const GameManager& table, const Node& row, Sho
     if (seat->mDropped && !(seat->mDeclared && !seat->mPlayerMelds.empty())) {
         allowed = {MOST_POINTS};
     } else if (seatOf(table, table.mRoundWinner) == nullptr) {
-        allowed = {0}; // Nobody won: nobody pays.
+        // Nobody won (the others all went): nobody pays, but for a first wrong show, which costs 80 whatever
+        // follows it.
+        allowed = {0};
+        if (mHand.firstDeclared.contains(seat->mID)) {
+            if (mHand.firstDeclared.size() == 1) allowed.clear();
+            allowed.insert(MOST_POINTS);
+        }
     } else {
         allowed = plain::judge(rowGroups(row), table.wild().mFaceValue).costs;
         if (seat->mDropped) allowed.insert(MOST_POINTS); // dropped after its declaration
@@ -484,11 +490,11 @@ std::optional<int> Judge::readRow(const GameManager& table, const Node& row, Sho
     return amount;
 }
 
-// As the first turn of an online hand begins (after a rematch too), every player of the room has a seat of
-// his own, and every seat that no computer plays is a player's of the room.
+// Once an online hand is dealt (after a rematch too), every player of the room has a seat of his own, and
+// every seat that no computer plays is a player's of the room. One who came in as the others were named is
+// not among them: he leaves for another room, within a stalled link's time if he was on his way out anyway.
 void Judge::checkSeating(const GameManager& table) {
-    if (mHand.isSeatingChecked || !table.isNetworkPlay() || table.mDealing || table.mCurrentPlayerTurn <= 0)
-        return;
+    if (!table.isNetworkPlay() || table.mDealing || table.mCurrentPlayerTurn <= 0) return;
     const net::RoomClient& client = table.mPhotonMgr->roomClient();
     if (!client.inRoom()) return;
     std::set<int> seated;
@@ -496,10 +502,18 @@ void Judge::checkSeating(const GameManager& table) {
         if (!seat.mIsAI && !seat.mDropped) seated.insert(seat.mID);
     std::set<int> players;
     for (const net::RoomPlayer& player : client.playerList()) players.insert(player.actorNumber);
+    std::erase_if(mHand.unseatedSince, [&](const auto& entry) { return !players.contains(entry.first); });
+    for (const int player : players) {
+        if (seated.contains(player)) continue;
+        const auto [since, isNew] = mHand.unseatedSince.try_emplace(player, mClock);
+        if (!isNew && since->second >= 0 && mClock - since->second > LEAVE_HEARD_MOST) {
+            mComplain(fmt::format("player {} of the room has had no seat at the table for {:.0f} s", player,
+                                  mClock - since->second));
+            since->second = -1;
+        }
+    }
+    if (mHand.isSeatingChecked) return;
     mHand.isSeatingChecked = true;
-    for (const int player : players)
-        if (!seated.contains(player))
-            mComplain(fmt::format("player {} of the room has no seat at the table", player));
     for (const int seat : seated)
         if (!players.contains(seat)) mComplain(fmt::format("seat {} is played by nobody of the room", seat));
 }

@@ -23,6 +23,11 @@ class TestGame;
 
 namespace rummy::sim {
 
+/// A player who has left, or must leave, a room is gone from it within this long, in seconds, even if his
+/// link stalls as he goes: the server lets a silent link go after 15 s, and a stall may hold what he sent for
+/// 25 s.
+constexpr double LEAVE_HEARD_MOST = 45;
+
 /// What the rows of a result screen show, read off its labels.
 struct ShownResults {
     int winner = 0;                     ///< The seat of the row on the winner's band; 0 when no row has it.
@@ -134,6 +139,7 @@ private:
         std::set<std::size_t> misplaced;    ///< Cards already reported out of place.
         bool isPileReported = false;
         bool isSeatingChecked = false;
+        std::map<int, double> unseatedSince; ///< Players of the room without a seat, since when.
     } mHand;
 };
 

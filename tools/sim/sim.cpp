@@ -95,9 +95,6 @@ struct FaultRates {
 
 /// How long a finger that holds a card waits at most, in seconds.
 constexpr float HELD_DRAG_MOST = 40;
-/// A player who stays on the menu while his leave has not reached the room is gone from it within this long:
-/// the server lets a silent link go after 15 s, and a stall may hold what he sent for 25 s.
-constexpr double MENU_IN_ROOM_MOST = 45;
 
 bool isBelow(const Node* hit, const Node& node) {
     for (; hit != nullptr; hit = hit->parent())
@@ -199,6 +196,7 @@ public:
     const Report& report() const { return mReport; }
     bool hasAnswered() const { return mHasAnswered; }
     int session = 0;        ///< The last session of the run that this game went to a table for.
+    int tablesOpened = 0;   ///< The online tables that this game went to, one after another.
     bool mustLeave = false; ///< The run ends this game's wait.
 
 private:
@@ -436,6 +434,11 @@ public:
         return table->mPhotonMgr->roomClient().roomName();
     }
 
+    /// Where a game's calls go: its table, its room and its actor number in it.
+    static std::string sentFrom(Simulation& game) {
+        return fmt::format("{}/{}/{}", game.tablesOpened, roomOf(game), actorOf(game));
+    }
+
     /// The actor number of a game in its room, 0 when it is in none.
     static int actorOf(Simulation& game) {
         GameManager* table = game.table();
@@ -542,8 +545,12 @@ private:
     // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
     void actHostile();
     std::mt19937 mHostileRandom;
-    /// The calls of the hand that each game sent last, for a peer that sends them again later.
-    std::map<int, std::vector<std::pair<std::string, nlohmann::json>>> mSentCalls;
+    /// The calls that each game sent last in its room, for a peer that sends them again later.
+    struct SentCalls {
+        std::string room; ///< The table, the room and the game's actor number in it.
+        std::vector<std::pair<std::string, nlohmann::json>> calls;
+    };
+    std::map<int, SentCalls> mSentCalls;
 };
 
 Report Simulation::play() {
@@ -1151,7 +1158,7 @@ void Simulation::watchTitleRoom() {
         return;
     }
     if (mAtTitleInRoomSince < 0) mAtTitleInRoomSince = mClock;
-    if (mClock - mAtTitleInRoomSince > MENU_IN_ROOM_MOST) {
+    if (mClock - mAtTitleInRoomSince > LEAVE_HEARD_MOST) {
         violation(fmt::format("on the menu for {:.0f} s, still in room {}", mClock - mAtTitleInRoomSince,
                               mGame.app().roomClient.roomName()));
         mAtTitleInRoomSince = mClock;
@@ -1568,6 +1575,7 @@ void Simulation::backToMenu() {
 
 // From the title's menu, by its buttons, to the online table of this run's kind and size.
 void Simulation::openOnlineTable() {
+    ++tablesOpened;
     mIsOpening = true;
     mIsLeaving = false;
     mIsHandStale = false;
@@ -1882,7 +1890,10 @@ OnlineRun::Seat& OnlineRun::target() {
     return *mSeats.at(std::uniform_int_distribution<std::size_t>(0, mSeats.size() - 1)(mRandom));
 }
 
-// The hand's calls that a hostile peer may send again, long after.
+// The hand's calls that a hostile peer may send again, long after, in the room where he sent them: a call
+// reaches only the room that it was sent in, and in another one (or in the room again, at another table) the
+// master's old move for a computer seat would be a move that it makes up, which nobody can tell from one
+// that it makes.
 void OnlineRun::keepCall(int game, const std::string& message) {
     static const std::set<std::string> HAND_CALLS{
         "onNewCardTaken", "onDiscardCardTaken", "onCardDroppedByOtherPlayer",
@@ -1893,7 +1904,10 @@ void OnlineRun::keepCall(int game, const std::string& message) {
     if (!request.is_object() || !request.contains("body") || !request["body"].is_object()) return;
     const std::string method = request["body"].value("method", "");
     if (!HAND_CALLS.contains(method)) return;
-    auto& calls = mSentCalls[game];
+    SentCalls& sent = mSentCalls[game];
+    const std::string room = sentFrom(*mSeats.at(static_cast<std::size_t>(game))->game);
+    if (sent.room != room) sent = SentCalls{room, {}};
+    auto& calls = sent.calls;
     calls.emplace_back(method, request["body"].value("args", nlohmann::json::array()));
     if (calls.size() > 40) calls.erase(calls.begin());
 }
@@ -1943,9 +1957,10 @@ void OnlineRun::actHostile() {
         }
         client.call("setCardIndices", net::RpcTarget::Others, {order, photon->hand.mHand + 1});
     } else {
-        auto& calls = mSentCalls[static_cast<int>(index)];
-        // One of the older calls, not of the turn in progress.
-        if (calls.size() < 10) return;
+        const SentCalls& sent = mSentCalls[static_cast<int>(index)];
+        const auto& calls = sent.calls;
+        // One of the older calls of this room, not of the turn in progress.
+        if (sent.room != sentFrom(game) || calls.size() < 10) return;
         fault("stale_call");
         const auto& [method, args] =
             calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
