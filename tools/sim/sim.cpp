@@ -1793,6 +1793,9 @@ void Simulation::leaveTable() {
 // What this game saw of the hand: the deck, the turn at each settled state, and at the results the
 // winner, the points and the pile, which go to the run for comparison.
 void Simulation::checkOnline() {
+    // The checks run at every frame of the run, also while this game's player waits: they go by the run's
+    // clock, or a card that the table moved in that wait would seem to have lain still for all of it.
+    mClock = mRun->now();
     // "Quitting game...": the table is on its way out however it was left (the back key on the rematch
     // question declines it too).
     if (table() != nullptr && mGame.app().ui.dialogBox.showingLoadingScreen()) mIsLeaving = true;
