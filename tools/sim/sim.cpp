@@ -545,6 +545,7 @@ private:
 
     // A hostile peer: one of the games sends the room what no game of ours sends, now and then.
     void actHostile();
+    std::optional<std::pair<std::string, nlohmann::json>> madeUpMove(const Player& seat, int turn);
     bool isMastersMove(Simulation& game, int seat);
     std::mt19937 mHostileRandom;
     bool mPeerSends = false; ///< While the peer's call goes out on a game's link.
@@ -1942,22 +1943,9 @@ void OnlineRun::actHostile() {
         const Player& other =
             *others.at(std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random));
         // A move for a computer seat on the master's link is the master's own, which the room follows.
-        const bool isMastersOwn = isMastersMove(game, other.mID);
-        const auto move = [&](const std::string& method, const nlohmann::json& args) {
-            if (isMastersOwn) return;
+        if (const auto move = madeUpMove(other, turn); move && !isMastersMove(game, other.mID)) {
             fault("hostile_other_sender");
-            send(method, args);
-        };
-        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-        case 0: move("onNewCardTaken", {other.mID, turn}); break;
-        case 1: move("onDiscardCardTaken", {other.mID, turn}); break;
-        case 2: move("setNextTurn", {other.mID, turn}); break;
-        default:
-            if (other.mCards.empty()) break;
-            const Card& card = other.mCards.at(
-                std::uniform_int_distribution<std::size_t>(0, other.mCards.size() - 1)(random));
-            move("onCardDroppedByOtherPlayer",
-                 {other.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
+            send(move->first, move->second);
         }
     } else if (kind == 1) {
         fault("hostile_deck_order");
@@ -1981,6 +1969,25 @@ void OnlineRun::actHostile() {
             calls.at(std::uniform_int_distribution<std::size_t>(0, calls.size() - 10)(random));
         send(method, args);
     }
+}
+
+// A move of the seat in the turn, as a peer makes it up: a draw, a pass, or a discard of one of its cards.
+std::optional<std::pair<std::string, nlohmann::json>> OnlineRun::madeUpMove(const Player& seat, int turn) {
+    auto& random = mHostileRandom;
+    const auto of = [](const char* method, nlohmann::json args) {
+        return std::pair{method, std::move(args)};
+    };
+    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+    case 0: return of("onNewCardTaken", {seat.mID, turn});
+    case 1: return of("onDiscardCardTaken", {seat.mID, turn});
+    case 2: return of("setNextTurn", {seat.mID, turn});
+    default: break;
+    }
+    if (seat.mCards.empty()) return std::nullopt;
+    const Card& card =
+        seat.mCards.at(std::uniform_int_distribution<std::size_t>(0, seat.mCards.size() - 1)(random));
+    return of("onCardDroppedByOtherPlayer",
+              {seat.mID, card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck, turn});
 }
 
 // Whether some game of the room takes `game` for the master and the seat for a computer's (or its player for
