@@ -380,8 +380,11 @@ void Judge::checkHandCard(const GameManager& table, const Card& card, std::size_
             mComplain(fmt::format("the hand's card {} has no node", card.toString()));
         return;
     }
-    // While a card is dragged, the row keeps a gap for it.
-    if (table.hand.mDragged) return;
+    // While a card is dragged, the row keeps a gap for it; a card is judged still from the drag's end on.
+    if (table.hand.mDragged) {
+        mHand.still.erase(key);
+        return;
+    }
     const Node& node = object->node();
     const Vec2 at = table.hand.slot(static_cast<int>(place));
     const Vec2 lies = node.localPosition();
