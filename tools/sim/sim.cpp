@@ -291,6 +291,7 @@ private:
     void quitTable(GameManager& table);
     /// Taps the yes of the quit question; whether the question was answered.
     bool answerQuit(Node& yes);
+    bool askToQuit();
     void leaveTable();
 
     // Online.
@@ -819,30 +820,42 @@ bool Simulation::answerQuit(Node& yes) {
 }
 
 // Pause, quit, and yes: the title opens, and its menu a new table.
-void Simulation::quitTable(GameManager& /*table*/) {
+void Simulation::quitTable(GameManager& table) {
     fault("quit");
     handEnded("quit");
     // The table empties as it is left: nothing of it is checked any more.
     resetHand();
-    // As a player would: the yes of the quit question, the pause screen's quit, the pause button, whichever
-    // shows; else the back key, which closes a window, pauses or asks.
+    // The seating takes a question down unanswered, the quit's too: a player who is dealt a hand instead of
+    // leaving asks again.
+    for (int round = 0; round < 3 && this->table() == &table; ++round) {
+        if (!askToQuit()) return;
+        for (int n = 0; n < 240 && this->table() == &table; ++n) frame();
+    }
+    if (this->table() == &table) {
+        violation("the table stays, however often its quit is answered");
+        mShouldStop = true;
+        return;
+    }
+    mJudge.tableLeft();
+    if (mRun == nullptr) openTable();
+}
+
+// As a player would: the yes of the quit question, the pause screen's quit, the pause button, whichever
+// shows; else the back key, which closes a window, pauses or asks. False when nothing answers.
+bool Simulation::askToQuit() {
     const auto shown = [this](std::string_view path) {
         Node* node = mGame.find(path);
         return node != nullptr && node->isShown() && pointOn(*node) ? node : nullptr;
     };
-    bool isAnswered = false;
-    for (int attempt = 0; attempt < 8 && !isAnswered; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
         wait(0.6f);
         while (closeAd()) {
         }
         // The table may have ended meanwhile (a room that was gone): the back key now would ask to quit
         // the whole game.
-        if (table() == nullptr) {
-            isAnswered = true;
-            break;
-        }
+        if (table() == nullptr) return true;
         if (Node* yes = shown("yesButton")) {
-            isAnswered = answerQuit(*yes);
+            if (answerQuit(*yes)) return true;
         } else if (Node* quit = shown("GameSceneHUD/quitButton")) {
             tap(*quit);
         } else if (Node* pause = shown("GameSceneHUD/pauseButton")) {
@@ -853,17 +866,12 @@ void Simulation::quitTable(GameManager& /*table*/) {
             mGame.engine().input.releaseBack();
         }
     }
-    if (!isAnswered) {
-        violation(fmt::format("the table cannot be quit (screen {}, dialog {}, loading {})",
-                              static_cast<int>(mGame.app().game.uiState()),
-                              mGame.app().ui.dialogBox.showingDialog(),
-                              mGame.app().ui.dialogBox.showingLoadingScreen()));
-        mShouldStop = true;
-        return;
-    }
-    for (int n = 0; n < 240 && table() != nullptr; ++n) frame();
-    mJudge.tableLeft();
-    if (mRun == nullptr) openTable();
+    violation(fmt::format("the table cannot be quit (screen {}, dialog {}, loading {})",
+                          static_cast<int>(mGame.app().game.uiState()),
+                          mGame.app().ui.dialogBox.showingDialog(),
+                          mGame.app().ui.dialogBox.showingLoadingScreen()));
+    mShouldStop = true;
+    return false;
 }
 
 void Simulation::decide() {
