@@ -123,14 +123,18 @@ bool pump(SimLink& link, net::Connector& inner, double now, bool isStalled, doub
         }
     }
     if (link.isClosedByClient) {
-        if (link.out.empty()) {
+        // What the game sent last never reaches the server if it let the silent link go meanwhile: before
+        // those words could go out, or even as they went.
+        const bool isGone = link.inner->state() == net::Connection::State::Closed;
+        if (link.out.empty() && !isGone) {
             link.inner->close();
             link.inner.reset();
             return false;
         }
-        // What the game sent last never reaches the server, which let the silent link go meanwhile.
-        if (link.isLetGo || link.inner->state() != net::Connection::State::Closed) return false;
+        if (link.isLetGo || !isGone) return false;
         link.isLetGo = true;
+        link.out.clear();
+        link.inner.reset();
         return true;
     }
     for (std::string& message : link.inner->receive()) {
