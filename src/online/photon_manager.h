@@ -42,7 +42,11 @@ public:
 
     // What the table calls.
     void initPhoton(bool isTesting) override { matchmaking.initPhoton(isTesting); }
-    void leaveRoom() override { matchmaking.leaveRoom(); }
+    /// The room's work of a master (its computer seats' moves and declarations) ends with the room.
+    void leaveRoom() override {
+        endMasterSteps();
+        matchmaking.leaveRoom();
+    }
     void disconnect(const std::string& reason, bool isNewGame) override {
         matchmaking.disconnect(reason, isNewGame);
     }
