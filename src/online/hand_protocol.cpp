@@ -204,7 +204,11 @@ bool HandProtocol::maySendFor(const net::RoomPlayer& sender, int playerID) {
     const Player* place = mPhoton.seat(playerID);
     if (place == nullptr) return false;
     const bool fromMaster = sender.sentAsMaster;
-    const bool allowed = place->mIsAI ? fromMaster : sender.actorNumber == playerID;
+    const bool isOwnSeat = sender.actorNumber == playerID;
+    // The seat of a player who has gone is the computer's; a move of his that this client held during its
+    // deal was made while he sat there.
+    const bool wasOwnSeat = isOwnSeat && mPhoton.isReplaying() && mPhoton.isSeatedHuman(playerID);
+    const bool allowed = place->mIsAI ? fromMaster || wasOwnSeat : isOwnSeat;
     if (!allowed)
         mPhoton.log().debug("A call for seat {} from {}: not the sender's seat, ignored", playerID,
                             sender.actorNumber);

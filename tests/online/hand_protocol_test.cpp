@@ -630,6 +630,41 @@ TEST_P(HeldMoves, CountThoughTheirPlayerHasGoneAndTheNewMasterGoesOnAfterThem) {
 INSTANTIATE_TEST_SUITE_P(RandomOrPrivate, HeldMoves,
                          ::testing::Values(Constants::MULTIPLAYER, Constants::PRIVATE_TABLE));
 
+// The player who moved while a client was away through its deal is not the master, and leaves the random
+// table before that client applies his moves: his seat is the computer's by then, and only the master moves
+// a computer seat, but these moves are his own, made while he sat there, and count.
+TEST(HandProtocol, HeldMovesOfAPlayerWhoHasGoneSinceCount) {
+    OnlinePlayers players(3);
+    players.openTable(0, Constants::MULTIPLAYER, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.client(0).inRoom(); }, 5));
+    for (std::size_t i : {1U, 2U}) players.openTable(i, Constants::MULTIPLAYER, 3);
+    ASSERT_TRUE(players.runUntil([&] { return players.isSeated(1) && players.table(1).mDealing; },
+                                 Matchmaking::RANDOM_TIME_OUT));
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    const int moverId = players.table(master).turns.getNextPlayer(masterId).mID;
+    const std::size_t mover = gameOf(players, moverId);
+    const std::size_t late = 3 - master - mover;
+    players[late].engine().setInBackground(true);
+    players.frozen.insert(late);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) == masterId; }, MOVE));
+    drawAndThrow(players, master);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, mover) == moverId; }, 1));
+    drawAndThrow(players, mover);
+    ASSERT_TRUE(players.runUntil([&] { return turnOf(players, master) != moverId; }, 1));
+    players[mover].engine().scenes.replace(Game::INTROSCENENAME);
+    players.run(0.5f);
+
+    players.frozen.clear();
+    players[late].engine().setInBackground(false);
+    players.run(MOVE);
+    EXPECT_TRUE(players.table(late).playerById(moverId)->mIsAI);
+    EXPECT_FALSE(players[late].hasLogged(
+        fmt::format("A call for seat {} from {}: not the sender's seat, ignored", moverId, moverId)));
+    expectSameTable(players, {master, late});
+    playTurns(players, {master, late}, 4);
+}
+
 // A move that reaches a client as its deal ends, before the moves held during the deal are applied, waits
 // behind them: the master's throw comes after its draw.
 TEST(HandProtocol, AMoveAsTheDealEndsWaitsBehindTheHeldOnes) {
