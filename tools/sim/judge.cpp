@@ -515,8 +515,11 @@ void Judge::checkSeating(const GameManager& table) {
             since->second = -1;
         }
     }
+    // The seats are checked against the room once, at the first turn seen. A game away through that turn may
+    // see it first only with the hand's end, after which its players are free to go.
     if (mHand.isSeatingChecked) return;
     mHand.isSeatingChecked = true;
+    if (table.animated || table.mGameFinished) return;
     for (const int seat : seated)
         if (!players.contains(seat)) mComplain(fmt::format("seat {} is played by nobody of the room", seat));
 }
