@@ -1339,6 +1339,8 @@ void Simulation::playShow(GameManager& table) {
             mHand.isSameInstant = false;
             fault("same_instant_declare");
             wait(static_cast<float>(std::ceil(mClock / 5 + 1e-6) * 5 - mClock));
+            // The table may have ended meanwhile.
+            if (this->table() != &table) return;
         }
         if (table.mDeclareBtn->isShown()) tap(*table.mDeclareBtn);
         think();
