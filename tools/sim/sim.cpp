@@ -397,7 +397,7 @@ class OnlineRun {
 public:
     explicit OnlineRun(const Options& options)
         : mOptions(options), mNetwork(mServer, options.seed), mRandom(options.seed * 40503U + 11),
-          mWireJudge([this](const std::string& what) { violation(what); }),
+          mWireJudge(mNow, [this](const std::string& what) { violation(what); }),
           mHostileRandom(options.seed * 22695477U + 3) {
         mNetwork.watch = [this](int game, bool isSent, const std::string& message) {
             if (!isSent) {

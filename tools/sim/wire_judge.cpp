@@ -82,7 +82,9 @@ void WireJudge::received(int game, const std::string& message) {
         disturb(room);
     }
     if (name == "PlayerEntered") {
-        room.players.insert(body.value("player", json::object()).value("actor", 0));
+        const int actor = body.value("player", json::object()).value("actor", 0);
+        room.players.insert(actor);
+        room.enteredAt[actor] = mClock;
     } else if (name == "PlayerLeft") {
         room.players.erase(body.value("actor", 0));
         room.paused.erase(body.value("actor", 0));
@@ -98,10 +100,15 @@ void WireJudge::received(int game, const std::string& message) {
     }
 }
 
-void WireJudge::onCall(Room& room, int sender, const std::string& method, const json& args) {
-    if (method == "setCardIndices" && sender == room.master && isWholeStock(args)) {
+void WireJudge::onCall(Room& room, int sender, const std::string& method, const json& args) const {
+    if (method == "onPlayersFound" && sender == room.master && !args.empty() && args[0].is_array()) {
+        room.lineup.clear();
+        for (const json& actor : args[0])
+            if (actor.is_number_integer()) room.lineup.insert(actor.get<int>());
+        room.lineupAt = mClock;
+    } else if (method == "setCardIndices" && sender == room.master && isWholeStock(args)) {
         room.hand = intAt(args, 1).value_or(room.hand + 1);
-        room.seated = room.players;
+        room.seated = seatedNow(room);
     } else if (method == "dealACK" && intAt(args, 1) == room.hand) {
         room.dealAcks[room.hand].insert(sender);
     } else if ((method == "setFirstTurn" || method == "setPlayerTurn") && sender == room.master) {
@@ -130,6 +137,19 @@ void WireJudge::onMove(Room& room, int sender, const std::string& method, const 
         else
             room.paused.erase(*seat);
     }
+}
+
+// A link hands over what came at once, and the game reads it one message after another, sending as it goes:
+// a player whose entry came at the very instant of the deal may be one that the game had not heard of yet.
+// He is seated only if the master named him then.
+std::set<int> WireJudge::seatedNow(const Room& room) const {
+    std::set<int> seated;
+    for (const int player : room.players) {
+        const auto entered = room.enteredAt.find(player);
+        const bool isNew = entered != room.enteredAt.end() && entered->second >= mClock;
+        if (!isNew || (room.lineupAt >= mClock && room.lineup.contains(player))) seated.insert(player);
+    }
+    return seated;
 }
 
 void WireJudge::disturb(Room& room) {

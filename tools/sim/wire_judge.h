@@ -19,7 +19,8 @@ class WireJudge {
 public:
     using Complaint = std::function<void(const std::string& what)>;
 
-    explicit WireJudge(Complaint complain) : mComplain(std::move(complain)) {}
+    /// `clock` is the network's time, at which messages are handed over.
+    WireJudge(const double& clock, Complaint complain) : mClock(clock), mComplain(std::move(complain)) {}
 
     /// A message that game `game` hands its link, and one that its link hands it.
     void sent(int game, const std::string& message);
@@ -35,7 +36,10 @@ private:
         int master = 0;
         std::set<int> players;
         std::set<int> paused;
-        std::set<int> seated; ///< The players of the room when the hand's deck order came.
+        std::set<int> seated;            ///< The players of the room when the hand's deck order came.
+        std::map<int, double> enteredAt; ///< When each player's entry was handed to the game.
+        std::set<int> lineup;            ///< The players that the master named last, and when.
+        double lineupAt = -1;
         int hand = 0;
         int turn = 0;
         int masterSinceHand = -1; ///< The hand, and the turn, in which this game became the master.
@@ -50,11 +54,13 @@ private:
         std::set<int> disturbedHands;
     };
 
-    static void onCall(Room& room, int sender, const std::string& method, const nlohmann::json& args);
+    void onCall(Room& room, int sender, const std::string& method, const nlohmann::json& args) const;
+    std::set<int> seatedNow(const Room& room) const;
     static void onMove(Room& room, int sender, const std::string& method, const nlohmann::json& args);
     static void disturb(Room& room);
     void checkPassed(int game, Room& room, const std::string& what, const std::set<int>& acks);
 
+    const double& mClock;
     Complaint mComplain;
     std::map<int, Room> mRooms;
     int mTurnsChecked = 0;
