@@ -145,6 +145,7 @@ void Simulation::dragInDeal(GameManager& table) {
         const Card card =
             local.mCards.at(static_cast<std::size_t>(pick(static_cast<int>(local.mCards.size()))));
         dragCard(card, uniform(0, 1) < 0.5f ? tableMiddle() : handSlotPoint(pick(13)));
+        if (this->table() != &table) return;
     }
     if (table.mTopCard) dragCard(*table.mTopCard, handSlotPoint(pick(13)));
 }

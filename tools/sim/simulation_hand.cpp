@@ -611,6 +611,8 @@ void Simulation::startShow(GameManager& table, const ShowPlan& plan) {
     }
     tap(*table.mShowBtn);
     wait(0.2f);
+    // The tap and the wait ran frames, in which the table may have gone.
+    if (this->table() != &table) return;
     if (table.mShowMode) {
         mHand.plan = plan.groups;
         mHand.planned = 0;
