@@ -323,8 +323,12 @@ void Departures::onPlayerLeftRoom(const net::RoomPlayer& player) {
         return;
     }
     // The room keeps a player's last reason: "gameover" of an earlier hand says nothing of one that runs.
-    // The hand runs until its results, also for a client whose own player has declared already.
-    const bool handRuns = table.mGameBegun && !table.animated;
+    // The hand runs until its results, also for a client whose own player has declared already. At a random
+    // table a player seated for the next hand, whose deal has not come yet, leaves that hand: his seat is the
+    // computer's, as it is for a client that has the deal already. (A private table holds such a leave until
+    // the deal.)
+    const bool isSeatedForNext = photon.isRandomTable() && !table.mGameBegun && !table.mPlayers.empty();
+    const bool handRuns = (table.mGameBegun || isSeatedForNext) && !table.animated;
     if (has(reason, "gameover") && !handRuns) {
         if (table.mRematchRequested) photon.rematch.startRematchNow();
         return;

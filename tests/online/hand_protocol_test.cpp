@@ -1048,6 +1048,47 @@ TEST(Rematch, APlayerWhoLeavesAsTheNextHandIsSeatedHasTheSameSeatEverywhere) {
     expectSameTable(players, {master, other});
 }
 
+// The master of a random table seats the next hand and goes before its deck order goes out. His last reason
+// is still "gameover", from the results. The heir deals and then hears of the leave; the third client hears
+// of it between the seats and the deal. Both hand his seat, which is in the coming hand, to a computer
+// player.
+TEST(Rematch, AMasterWhoGoesBetweenTheSeatsAndTheDealIsAComputerEverywhere) {
+    OnlinePlayers players(3);
+    seat(players, Constants::MULTIPLAYER, 3);
+    const std::size_t master = players.master();
+    const int masterId = players.client(master).masterClientId();
+    endHand(players);
+    players.table(master).setLocalReason("gameover");
+    players.run(1);
+    nlohmann::json actors = nlohmann::json::array();
+    for (const net::RoomPlayer& player : players.client(master).playerList())
+        actors.push_back(player.actorNumber);
+    players.client(master).call("updateAllPlayers", net::RpcTarget::Others, actors);
+    players.client(master).sendOutgoingCommands();
+    players.run(0.2f);
+    players[master].engine().scenes.replace(Game::INTROSCENENAME);
+    std::vector<std::size_t> stayers;
+    for (std::size_t i : all(players))
+        if (i != master) stayers.push_back(i);
+    ASSERT_TRUE(players.runUntil(
+        [&] {
+            return std::ranges::all_of(stayers, [&](std::size_t i) {
+                return players.photon(i).hand.mHand == 2 && players.table(i).mCurrentPlayerTurn > 0;
+            });
+        },
+        15))
+        << "the deal never came";
+    for (std::size_t i : stayers) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        const Player* place = players.photon(i).seat(masterId);
+        ASSERT_NE(place, nullptr);
+        EXPECT_TRUE(place->mIsAI);
+    }
+    expectSameTable(players, stayers);
+    playTurns(players, stayers, 6);
+    expectSameTable(players, stayers);
+}
+
 // A private table of three where one declines: the others' counts fall short of the room until he has
 // gone, and the master then starts the rematch with the two who stay.
 TEST(Rematch, ADeclinerIsWaitedForUntilHeHasLeft) {
