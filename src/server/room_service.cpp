@@ -172,8 +172,13 @@ std::optional<RoomService::Table> RoomService::tableOf(std::string_view playerId
     const std::shared_lock lock(mMutex);
     const auto found = mRoomOfPlayer.find(playerId);
     if (found == mRoomOfPlayer.end()) return std::nullopt;
-    Table table{found->second->name, {}};
-    for (const auto& [actor, member] : found->second->members) table.players.insert(member.playerId);
+    Room& room = *found->second;
+    const std::lock_guard roomLock(room.mutex);
+    Table table{room.name, {}, {}};
+    for (const auto& [actor, member] : room.members) {
+        table.players.insert(member.playerId);
+        if (actor == room.master) table.master = member.playerId;
+    }
     return table;
 }
 

@@ -54,10 +54,12 @@ public:
 
     std::size_t roomCount() const;
     std::size_t playerCount() const;
-    /// The room that a player is in: its name and the player ids of everybody in it, the player too.
+    /// The room that a player is in: its name, the player ids of everybody in it, the player too, and that
+    /// of its master client.
     struct Table {
         std::string name;
         std::set<std::string, std::less<>> players;
+        std::string master;
     };
     /// The room of the player, or nothing when he is in none. A room's chat channel is the name alone: the
     /// chat lets only the players of the very room, of its game version, use it, and only among themselves.

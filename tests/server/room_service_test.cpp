@@ -237,8 +237,11 @@ TEST(RoomService, ALoginSitsInOneRoomOnlyAndAConnectionStaysWithTheLoginThatAdmi
     EXPECT_REFUSED(first.ask(ops::RoomJoin, {{"name", "table"}}), ErrorCode::AlreadyInRoom);
     otherTicket.link->close();
     ASSERT_OK(first.ask(ops::RoomJoin, {{"name", "table"}}));
-    EXPECT_EQ(server.server().rooms().tableOf(first.account.playerId())->players,
+    const auto table = server.server().rooms().tableOf(first.account.playerId());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->players,
               (std::set<std::string, std::less<>>{first.account.playerId(), host.account.playerId()}));
+    EXPECT_EQ(table->master, host.account.playerId());
 }
 
 TEST(RoomService, AFourPlayerHandStaysWellInsideTheRate) {

@@ -61,10 +61,13 @@ void OnlineRun::actHostile() {
     std::vector<const Player*> others;
     for (const Player& seat : table->mPlayers)
         if (seat.mID != actor) others.push_back(&seat);
-    const auto send = [this, &client](const std::string& method, const nlohmann::json& args) {
+    const auto send = [this, &client](const std::string& method, const nlohmann::json& args,
+                                      bool isMove = false) {
         mPeerSends = true;
+        mPeerMoves = isMove;
         client.call(method, net::RpcTarget::Others, args);
         mPeerSends = false;
+        mPeerMoves = false;
     };
     const int kind = std::uniform_int_distribution<int>(0, 2)(random);
     if (kind == 0 && !others.empty()) {
@@ -73,7 +76,7 @@ void OnlineRun::actHostile() {
         // A move for a computer seat on the master's link is the master's own, which the room follows.
         if (const auto move = madeUpMove(other, turn); move && !isMastersMove(game, other.mID)) {
             fault("hostile_other_sender");
-            send(move->first, move->second);
+            send(move->first, move->second, true);
         }
     } else if (kind == 1) {
         fault("hostile_deck_order");
@@ -132,6 +135,47 @@ bool OnlineRun::isMastersMove(Simulation& game, int seat) {
         isComputer = isComputer || (place != nullptr && (place->mIsAI || client.player(seat) == nullptr));
     }
     return isMaster && isComputer;
+}
+
+// The games' views of who is the master lag behind the server's: a move for another seat that no game took
+// for the master's as it was sent may be one as the server takes it (the role came to the sender meanwhile).
+// The room follows the master's moves, so the peer's move names no turn then.
+void OnlineRun::peerMoveReachesServer(int game, std::string& message) {
+    const auto found = mPeerMovesOnTheirWay.find(game);
+    if (found == mPeerMovesOnTheirWay.end()) return;
+    std::deque<std::string>& way = found->second;
+    const auto at = std::ranges::find(way, message);
+    if (at == way.end()) return;
+    // Those before it were lost with a link that closed.
+    way.erase(way.begin(), std::next(at));
+    nlohmann::json request = nlohmann::json::parse(message, nullptr, false);
+    if (!request.is_object() || !request.contains("body") || !request["body"].is_object()) return;
+    nlohmann::json& args = request["body"]["args"];
+    if (!args.is_array() || args.empty() || !args.front().is_number_integer() ||
+        !isMastersMoveAtServer(game, args.front().get<int>()))
+        return;
+    args.back() = -1;
+    message = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The server takes a call of the game's for that seat now: the room takes it for the master's move if its
+// sender is the master, and the seat is a computer's for some game of the room, or its player is gone.
+bool OnlineRun::isMastersMoveAtServer(int game, int seat) {
+    const auto index = static_cast<std::size_t>(game);
+    if (index >= mSeats.size() || !mServer.isUp()) return false;
+    const std::string& sender = mSeats[index]->game->game().app().profile.playFabID;
+    const std::optional<server::RoomService::Table> room = mServer.server().rooms().tableOf(sender);
+    if (!room || room->master != sender) return false;
+    bool isPlayerThere = false;
+    for (const std::unique_ptr<Seat>& other : mSeats) {
+        Simulation& player = *other->game;
+        if (roomOf(player) != room->name) continue;
+        if (actorOf(player) == seat)
+            isPlayerThere = room->players.contains(player.game().app().profile.playFabID);
+        const Player* place = player.table()->playerById(seat);
+        if (place != nullptr && place->mIsAI) return true;
+    }
+    return !isPlayerThere;
 }
 
 } // namespace rummy::sim::internal

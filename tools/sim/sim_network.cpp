@@ -102,7 +102,7 @@ namespace {
 /// One step of a link: opens it when due, hands the server what is due, and takes what the server sent.
 /// True when the server has just let go of it.
 bool pump(SimLink& link, net::Connector& inner, double now, bool isStalled, double maxDelay,
-          const std::function<double(double)>& delay) {
+          const std::function<double(double)>& delay, const std::function<void(std::string&)>& toServer) {
     if (link.isCut) return false;
     if (!link.isOpened) {
         if (link.isClosedByClient) return false;
@@ -118,6 +118,7 @@ bool pump(SimLink& link, net::Connector& inner, double now, bool isStalled, doub
     if (!link.inner) return false;
     if (!isStalled) {
         while (!link.out.empty() && link.out.front().at <= now) {
+            toServer(link.out.front().message);
             link.inner->send(std::move(link.out.front().message));
             link.out.pop_front();
         }
@@ -227,8 +228,12 @@ void SimNetwork::advanceTo(double now) {
     };
     for (const std::unique_ptr<Connector>& connector : mConnectors) {
         const bool isStalled = mNow < connector->mStalledUntil;
+        const int game = connector->mIndex;
+        const auto toServer = [this, game](std::string& message) {
+            if (reachesServer) reachesServer(game, message);
+        };
         for (const std::shared_ptr<SimLink>& link : connector->mLinks)
-            if (pump(*link, *connector->mInner, mNow, isStalled, connector->mMaxDelay, delay))
+            if (pump(*link, *connector->mInner, mNow, isStalled, connector->mMaxDelay, delay, toServer))
                 ++connector->mLetGo;
         // A link is forgotten once both ends are done with it: the game's (its connection object holds the
         // other reference) and the network's.

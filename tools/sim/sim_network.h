@@ -83,6 +83,9 @@ public:
     /// Shown every message as a game hands it to its link (`isSent`) and as the link hands it to the game,
     /// with the number of the game's connector, from 0 in the order that they were made.
     std::function<void(int game, bool isSent, const std::string& message)> watch;
+    /// Shown every message of a game's as its link hands it to the server, which then takes it at once; it
+    /// may change the message.
+    std::function<void(int game, std::string& message)> reachesServer;
 
 private:
     friend class SimConnection;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -324,7 +325,11 @@ public:
             }
             // What the hostile peer sends through a game's link is none of that game's doing.
             if (!mPeerSends) mWireJudge.sent(game, message);
+            if (mPeerMoves) mPeerMovesOnTheirWay[game].push_back(message);
             if (mOptions.faults) keepCall(game, message);
+        };
+        mNetwork.reachesServer = [this](int game, std::string& message) {
+            peerMoveReachesServer(game, message);
         };
     }
 
@@ -466,8 +471,13 @@ private:
     void actHostile();
     std::optional<std::pair<std::string, nlohmann::json>> madeUpMove(const Player& seat, int turn);
     bool isMastersMove(Simulation& game, int seat);
+    void peerMoveReachesServer(int game, std::string& message);
+    bool isMastersMoveAtServer(int game, int seat);
     std::mt19937 mHostileRandom;
     bool mPeerSends = false; ///< While the peer's call goes out on a game's link.
+    bool mPeerMoves = false; ///< And that call is a move for another seat.
+    /// Those moves of each game's link, on their way to the server.
+    std::map<int, std::deque<std::string>> mPeerMovesOnTheirWay;
     /// The calls that each game sent last in its room, for a peer that sends them again later.
     struct SentCalls {
         std::string room; ///< The table, the room and the game's actor number in it.
